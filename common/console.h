@@ -1,0 +1,35 @@
+// The operator's console: fields are shown as their exact bytes, one output stream in
+// the order shown; input is read a whole line at a time.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace hvn {
+
+void show_bytes(std::string_view bytes);
+void end_line();
+
+// Shows each piece (a field, a record's text_of, a literal) as it is, without line end.
+template <class... Pieces>
+void show(const Pieces&... pieces) {
+  (show_bytes(std::string_view(pieces)), ...);
+}
+// The same, then a line end.
+template <class... Pieces>
+void show_line(const Pieces&... pieces) {
+  show(pieces...);
+  end_line();
+}
+
+// Reads one line, without its line end (LF or CR LF), after flushing what was shown.
+// Returns at most the first kConsoleLineMax bytes of it (the rest is skipped), or
+// nullopt once the console input has ended.
+inline constexpr std::size_t kConsoleLineMax = 256;
+std::optional<std::string_view> read_line();
+// Reads one line into a field by the assign rules (into one byte: its first byte, or a
+// space for an empty line). False, with the field unchanged, once the input has ended.
+bool accept(std::span<char> field);
+
+}  // namespace hvn

@@ -1,0 +1,29 @@
+#include "common/field.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace hvn {
+
+void assign_text(std::span<char> target, std::string_view source) {
+  std::size_t n = std::min(target.size(), source.size());
+  if (n > 0) std::memcpy(target.data(), source.data(), n);
+  std::fill(target.begin() + n, target.end(), ' ');
+}
+
+int compare_text(std::string_view a, std::string_view b) {
+  std::size_t common = std::min(a.size(), b.size());
+  if (common > 0)
+    if (int c = std::memcmp(a.data(), b.data(), common)) return c;
+  std::string_view rest = a.size() > b.size() ? a.substr(common) : b.substr(common);
+  int sign = a.size() > b.size() ? 1 : -1;
+  for (unsigned char c : rest)
+    if (c != ' ') return c > ' ' ? sign : -sign;
+  return 0;
+}
+
+bool is_spaces(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
+}
+
+}  // namespace hvn

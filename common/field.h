@@ -1,0 +1,148 @@
+// The field kinds every program holds its values in, with the assign and compare rules
+// they share. All of them are bytes of fixed width: a record built from them has no
+// padding, so its size is the sum of its fields and it can be read and written whole.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+#include <string_view>
+#include <type_traits>
+
+namespace hvn {
+
+static_assert(sizeof("　") == 3 && "　"[0] == '\x81' && "　"[1] == '\x40',
+              "build with -finput-charset=UTF-8 -fexec-charset=CP932");
+
+// Text assign: bytes from the left; a shorter source leaves spaces, a longer one is cut.
+void assign_text(std::span<char> target, std::string_view source);
+// Text compare: unsigned bytes from the left, the shorter side counting as padded with
+// spaces. Negative, zero or positive as a is below, equal to or above b.
+int compare_text(std::string_view a, std::string_view b);
+bool is_spaces(std::string_view text);
+
+// A text field of N bytes: left-justified, space-padded, never decoded.
+template <std::size_t N>
+struct Text {
+  std::array<char, N> bytes;
+
+  Text() { bytes.fill(' '); }
+  Text(std::string_view s) { *this = s; }
+  Text& operator=(std::string_view s) {
+    assign_text(bytes, s);
+    return *this;
+  }
+  operator std::string_view() const { return {bytes.data(), N}; }
+  std::string_view view() const { return *this; }
+  bool operator==(std::string_view s) const { return compare_text(view(), s) == 0; }
+  bool is_spaces() const { return hvn::is_spaces(view()); }
+};
+
+// A numeric text field of N ASCII digits, as it stands in a file record.
+template <std::size_t N>
+struct Digits {
+  std::array<char, N> bytes;
+
+  Digits() { bytes.fill('0'); }
+  Digits(std::uint64_t v) { *this = v; }
+  // Right-aligned with leading zeros; digits beyond N are dropped (1234 into 3 gives 234).
+  Digits& operator=(std::uint64_t v) {
+    for (std::size_t i = N; i-- > 0; v /= 10) bytes[i] = static_cast<char>('0' + v % 10);
+    return *this;
+  }
+  operator std::string_view() const { return {bytes.data(), N}; }
+  // True when every byte is an ASCII digit; a space is not one.
+  bool is_numeric() const {
+    for (char c : bytes)
+      if (c < '0' || c > '9') return false;
+    return true;
+  }
+  // The value its digits spell. Only meaningful when is_numeric(); a byte that is no
+  // digit then counts as 0.
+  std::uint64_t value() const {
+    std::uint64_t v = 0;
+    for (char c : bytes) v = v * 10 + (c >= '0' && c <= '9' ? c - '0' : 0);
+    return v;
+  }
+};
+
+// A counter of N decimal digits, 0 to 10^N - 1. Arithmetic keeps the low-order N digits,
+// as an assignment to a numeric field does; where that would hide something, the
+// program guards the counter itself.
+template <std::size_t N>
+class Counter {
+  static_assert(N >= 1 && N <= 9);
+
+ public:
+  static constexpr std::uint32_t kModulus = [] {
+    std::uint32_t m = 1;
+    for (std::size_t i = 0; i < N; ++i) m *= 10;
+    return m;
+  }();
+  static constexpr std::uint32_t kMax = kModulus - 1;
+
+  Counter() = default;
+  Counter(std::uint64_t v) : value_(static_cast<std::uint32_t>(v % kModulus)) {}
+  operator std::uint32_t() const { return value_; }
+  Counter& operator+=(std::uint64_t v) { return *this = value_ + v % kModulus; }
+  Counter& operator-=(std::uint64_t v) { return *this = value_ + kModulus - v % kModulus; }
+  Counter& operator++() { return *this += 1; }
+  Counter& operator--() { return *this -= 1; }
+
+ private:
+  std::uint32_t value_ = 0;
+};
+
+// A zero-suppressed display field of N positions: right-aligned, leading zeros shown as
+// spaces, the last position always a digit (into 3: 0 gives "  0", 45 " 45", 1234 "234").
+template <std::size_t N>
+struct ZeroSuppressed {
+  std::array<char, N> bytes;
+
+  ZeroSuppressed() { *this = 0; }
+  ZeroSuppressed& operator=(std::uint64_t v) {
+    v %= Counter<N>::kModulus;
+    for (std::size_t i = N; i-- > 0; v /= 10)
+      bytes[i] = (v == 0 && i + 1 < N) ? ' ' : static_cast<char>('0' + v % 10);
+    return *this;
+  }
+  operator std::string_view() const { return {bytes.data(), N}; }
+};
+
+// A fixed table of N entries indexed from 1, as the data names read: KAIKU_TABLE[KCNT].
+// An index outside 1..N is a fault in the program and stops it at once.
+template <class T, std::size_t N>
+struct Table {
+  std::array<T, N> entries;
+
+  static constexpr std::size_t size() { return N; }
+  T& operator[](std::size_t i) {
+    if (i < 1 || i > N) std::abort();
+    return entries[i - 1];
+  }
+  const T& operator[](std::size_t i) const {
+    if (i < 1 || i > N) std::abort();
+    return entries[i - 1];
+  }
+};
+
+// A record (a struct of the fields above) as its bytes: it behaves as one text field.
+template <class R>
+std::span<char, sizeof(R)> bytes_of(R& record) {
+  static_assert(alignof(R) == 1 && std::is_trivially_copyable_v<R>, "not a record of fields");
+  return std::span<char, sizeof(R)>(reinterpret_cast<char*>(&record), sizeof(R));
+}
+template <class R>
+std::string_view text_of(const R& record) {
+  static_assert(alignof(R) == 1 && std::is_trivially_copyable_v<R>, "not a record of fields");
+  return {reinterpret_cast<const char*>(&record), sizeof(R)};
+}
+// Sets every byte of a record to a space.
+template <class R>
+void fill_spaces(R& record) {
+  assign_text(bytes_of(record), {});
+}
+
+}  // namespace hvn

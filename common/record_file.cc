@@ -1,0 +1,149 @@
+#include "common/record_file.h"
+
+#include <cerrno>
+
+#include "common/console.h"
+#include "common/platform.h"
+
+namespace hvn {
+
+namespace {
+
+// The one map from the system's error numbers to statuses.
+std::string_view status_for(int error, bool opening) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return opening ? "35" : "30";
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+      return opening ? "37" : "30";
+    case ENOSPC:
+    case EFBIG:
+      return "34";
+    default:
+      return "30";
+  }
+}
+
+constexpr std::string_view kStatusAlreadyOpen = "41";
+constexpr std::string_view kStatusNotOpen = "42";
+constexpr std::string_view kStatusNotForInput = "47";
+constexpr std::string_view kStatusNotForOutput = "48";
+
+}  // namespace
+
+RecordFile::RecordFile(const char* path, Kind kind, Text<2>& status)
+    : path_(path), kind_(kind), status_(status) {}
+
+RecordFile::~RecordFile() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+void RecordFile::open_input() { open("rb", true); }
+void RecordFile::open_output() { open("wb", false); }
+void RecordFile::open_append() { open("ab", false); }
+
+void RecordFile::open(const char* mode, bool for_input) {
+  if (file_ != nullptr) {
+    status_ = kStatusAlreadyOpen;
+    return;
+  }
+  errno = 0;
+  file_ = platform::open_file(path_, mode);
+  if (file_ == nullptr) {
+    status_ = status_for(errno, true);
+    return;
+  }
+  for_input_ = for_input;
+  status_ = "00";
+}
+
+void RecordFile::fail(int error) { status_ = status_for(error, false); }
+
+RecordFile::Read RecordFile::read(std::span<char> record) {
+  if (file_ == nullptr || !for_input_) {
+    status_ = kStatusNotForInput;
+    return Read::kFailed;
+  }
+  errno = 0;
+  if (kind_ == kFixed) {
+    std::size_t got = std::fread(record.data(), 1, record.size(), file_);
+    if (got == record.size()) {
+      status_ = "00";
+      return Read::kRecord;
+    }
+    if (std::ferror(file_)) {
+      fail(errno);
+      return Read::kFailed;
+    }
+    if (got == 0) {
+      status_ = kStatusEnd;
+      return Read::kEnd;
+    }
+    status_ = kStatusShortRecord;
+    return Read::kFailed;
+  }
+
+  std::size_t length = 0;
+  int c;
+  bool cr_last = false;
+  while ((c = std::getc(file_)) != EOF && c != '\n') {
+    if (length < record.size()) record[length] = static_cast<char>(c);
+    cr_last = c == '\r';
+    ++length;
+  }
+  if (std::ferror(file_)) {
+    fail(errno);
+    return Read::kFailed;
+  }
+  if (c == EOF && length == 0) {
+    status_ = kStatusEnd;
+    return Read::kEnd;
+  }
+  if (c == '\n' && cr_last) --length;  // CR LF: the CR belongs to the line end
+  if (length < record.size()) assign_text(record.subspan(length), {});
+  status_ = "00";
+  return Read::kRecord;
+}
+
+void RecordFile::write(std::span<const char> record) {
+  if (file_ == nullptr || for_input_) {
+    status_ = kStatusNotForOutput;
+    return;
+  }
+  std::size_t length = record.size();
+  if (kind_ == kLines)
+    while (length > 0 && record[length - 1] == ' ') --length;
+  errno = 0;
+  bool ok = std::fwrite(record.data(), 1, length, file_) == length;
+  if (ok && kind_ == kLines)
+    ok = std::fputs(platform::kLineEnd, file_) != EOF;
+  // Flushed at once: a failing disk shows in this status, and nothing is lost however
+  // the process ends.
+  ok = std::fflush(file_) == 0 && ok;
+  if (ok)
+    status_ = "00";
+  else
+    fail(errno);
+}
+
+void RecordFile::close() {
+  if (file_ == nullptr) {
+    status_ = kStatusNotOpen;
+    return;
+  }
+  errno = 0;
+  bool ok = std::fclose(file_) == 0;
+  file_ = nullptr;
+  if (ok)
+    status_ = "00";
+  else
+    fail(errno);
+}
+
+void RecordFile::show_read_error() const { show_line(path_, " READ ERROR ", status_); }
+
+}  // namespace hvn

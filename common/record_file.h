@@ -1,0 +1,55 @@
+// A file of records of one width: text lines (one record per line) or fixed-length
+// records back to back. Each operation writes "00" or a two-character failure code into
+// the status field bound at construction. The end of the input is no failure.
+#pragma once
+
+#include <cstdio>
+#include <span>
+
+#include "common/field.h"
+
+namespace hvn {
+
+// Status codes besides "00"; programs show them as they are and only test for "00".
+inline constexpr std::string_view kStatusEnd = "10";           // no record left
+inline constexpr std::string_view kStatusShortRecord = "04";   // a fixed file ends mid-record
+
+class RecordFile {
+ public:
+  enum Kind { kLines, kFixed };
+  enum class Read { kRecord, kEnd, kFailed };
+
+  RecordFile(const char* path, Kind kind, Text<2>& status);
+  ~RecordFile();
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+
+  void open_input();   // the file must exist and be readable
+  void open_output();  // creates the file, or empties it
+  void open_append();  // lines are added at the end; creates a missing file
+  // Fills `record` with the next record. Lines: the line end (LF or CR LF) is dropped, a
+  // short line is padded with spaces, a long one cut and the rest of it skipped; a last
+  // line without line end still counts. Fixed: a trailing part of a record is kFailed.
+  // At the end of the input: kEnd, status "10", record unchanged.
+  Read read(std::span<char> record);
+  // Adds one record, flushed to the file before returning. Lines: the record without its
+  // trailing spaces, then the line end; a record of spaces gives an empty line.
+  void write(std::span<const char> record);
+  void close();
+
+  const char* path() const { return path_; }
+  // The file-error report of a failed read: the path and the status on one line.
+  void show_read_error() const;
+
+ private:
+  void open(const char* mode, bool for_input);
+  void fail(int error);
+
+  const char* path_;
+  Kind kind_;
+  Text<2>& status_;
+  std::FILE* file_ = nullptr;
+  bool for_input_ = false;
+};
+
+}  // namespace hvn

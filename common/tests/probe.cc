@@ -1,0 +1,25 @@
+// A small program on the shared rules, run end to end by the tests:
+//   probe accept   echoes each line read into a 3-byte field as [...], then ends normally
+//   probe abend    ends abnormally at once
+//   probe log      opens the run log through HVNL01 beside it, then ends normally
+#include <string_view>
+
+#include "common/console.h"
+#include "common/program_end.h"
+#include "common/run_log_call.h"
+
+int main(int argc, char** argv) {
+  using namespace hvn;
+  std::string_view mode = argc > 1 ? argv[1] : "";
+  Text<1> W_ACC;
+  if (mode == "accept") {
+    Text<3> field;
+    while (accept(field.bytes)) show_line("[", field, "]");
+  } else if (mode == "abend") {
+    end_process("ABEND", kEnterPromptCapitalK, W_ACC, kAbnormalEnd);
+  } else if (mode == "log") {
+    LogArea LOG_AREA;
+    if (!call_run_log(LOG_AREA, kLogOpenNew, "PROBE   ")) end_process("NG", "", W_ACC, 1);
+  }
+  end_process("END", kEnterPrompt, W_ACC, kNormalEnd);
+}

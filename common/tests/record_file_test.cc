@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "common/record_file.h"
+#include "common/tests/run_folder.h"
+
+namespace hvn {
+namespace {
+
+using testing::hex;
+using testing::RunFolder;
+
+// Reads a whole file with records of `width`; the last element is the outcome that
+// ended the reading ("end" or "failed <status>").
+std::vector<std::string> read_all(const std::string& path, RecordFile::Kind kind,
+                                  std::size_t width) {
+  Text<2> status;
+  RecordFile file(path.c_str(), kind, status);
+  file.open_input();
+  EXPECT_EQ(status.view(), "00");
+  std::vector<std::string> records;
+  std::string record(width, '?');
+  for (;;) {
+    RecordFile::Read result = file.read(record);
+    if (result == RecordFile::Read::kRecord) {
+      EXPECT_EQ(status.view(), "00");
+      records.push_back(record);
+    } else {
+      records.push_back(result == RecordFile::Read::kEnd
+                            ? "end"
+                            : "failed " + std::string(status.view()));
+      return records;
+    }
+  }
+}
+
+TEST(TextLineFile, ReadRules) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::size_t width;
+    std::vector<std::string> records;
+  };
+  const std::string hundred = std::string(80, 'a') + std::string(20, 'b');
+  const Case kCases[] = {
+      {"long line cut, rest skipped", hundred + "\nnext\n", 80,
+       {std::string(80, 'a'), "next" + std::string(76, ' '), "end"}},
+      {"CR LF", "ab\r\ncd\r\n", 4, {"ab  ", "cd  ", "end"}},
+      {"last line without line end", "ab\ncd", 4, {"ab  ", "cd  ", "end"}},
+      {"empty line is spaces", "\nx\n", 2, {"  ", "x ", "end"}},
+      {"CR inside a line stays", "a\rb\n", 4, {"a\rb ", "end"}},
+      {"CR LF after a full record", "abcd\r\n", 4, {"abcd", "end"}},
+      {"empty file", "", 4, {"end"}},
+  };
+  RunFolder folder;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    folder.put("in.txt", c.bytes);
+    EXPECT_EQ(read_all(folder.path("in.txt"), RecordFile::kLines, c.width), c.records);
+  }
+}
+
+TEST(TextLineFile, WritesWithoutTrailingSpacesAndReadsBack) {
+  RunFolder folder;
+  std::string path = folder.path("out.txt");
+  Text<2> status;
+  RecordFile file(path.c_str(), RecordFile::kLines, status);
+  file.open_output();
+  Text<6> record;
+  record = "";
+  file.write(record.bytes);
+  EXPECT_EQ(status.view(), "00");
+  record = "ab c";
+  file.write(record.bytes);
+  file.close();
+  EXPECT_EQ(status.view(), "00");
+  EXPECT_EQ(folder.get("out.txt"), "\nab c\n");
+  EXPECT_EQ(read_all(path, RecordFile::kLines, 6),
+            (std::vector<std::string>{"      ", "ab c  ", "end"}));
+}
+
+TEST(FixedRecordFile, ReadsWholeRecordsOnly) {
+  RunFolder folder;
+  folder.put("two.dat", std::string(117, 'x') + std::string(117, 'y'));
+  EXPECT_EQ(read_all(folder.path("two.dat"), RecordFile::kFixed, 117),
+            (std::vector<std::string>{std::string(117, 'x'), std::string(117, 'y'), "end"}));
+  folder.put("part.dat", std::string(117, 'x') + "abc");
+  std::vector<std::string> records = read_all(folder.path("part.dat"), RecordFile::kFixed, 117);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_NE(records[1], "failed 00");
+  EXPECT_EQ(records[1].substr(0, 7), "failed ");
+}
+
+TEST(FixedRecordFile, WritesBytesBackToBack) {
+  RunFolder folder;
+  std::string path = folder.path("out.dat");
+  Text<2> status;
+  RecordFile file(path.c_str(), RecordFile::kFixed, status);
+  file.open_output();
+  file.write(std::string_view("ab  "));
+  file.write(std::string_view("cd  "));
+  file.close();
+  EXPECT_EQ(folder.get("out.dat"), "ab  cd  ");
+}
+
+TEST(RecordFileStatus, FailuresLeaveStatusOtherThan00) {
+  RunFolder folder;
+  Text<2> status;
+  std::string missing = folder.path("missing.txt");
+  RecordFile input(missing.c_str(), RecordFile::kLines, status);
+  input.open_input();
+  EXPECT_NE(status.view(), "00");
+
+  std::string no_folder = folder.path("no-such-folder/out.dat");
+  RecordFile output(no_folder.c_str(), RecordFile::kFixed, status);
+  output.open_output();
+  EXPECT_NE(status.view(), "00");
+
+  folder.link("full.dat", "/dev/full");
+  std::string full = folder.path("full.dat");
+  RecordFile disk_full(full.c_str(), RecordFile::kFixed, status);
+  disk_full.open_output();
+  EXPECT_EQ(status.view(), "00");
+  disk_full.write(std::string_view("x"));
+  EXPECT_NE(status.view(), "00");
+
+  std::string closed = folder.path("closed.txt");
+  RecordFile never_opened(closed.c_str(), RecordFile::kLines, status);
+  never_opened.write(std::string_view("x"));
+  EXPECT_NE(status.view(), "00");
+  never_opened.close();
+  EXPECT_NE(status.view(), "00");
+
+  folder.make_dir("a-folder");
+  std::string dir = folder.path("a-folder");
+  RecordFile directory(dir.c_str(), RecordFile::kLines, status);
+  directory.open_input();
+  if (status == "00") {  // POSIX opens a folder and fails at the read
+    std::string record(4, ' ');
+    EXPECT_EQ(directory.read(record), RecordFile::Read::kFailed);
+    EXPECT_NE(status.view(), "00");
+  }
+}
+
+TEST(RecordFilePaths, BackslashNamesTheSameFile) {
+  RunFolder folder;
+  folder.put("../data/senku.dat", "abc");
+  char previous[4096];
+  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+  ASSERT_EQ(chdir(folder.path("").c_str()), 0);
+  Text<2> status;
+  RecordFile file("../data\\senku.dat", RecordFile::kFixed, status);
+  file.open_input();
+  std::string record(3, ' ');
+  RecordFile::Read result = file.read(record);
+  ASSERT_EQ(chdir(previous), 0);
+  EXPECT_EQ(result, RecordFile::Read::kRecord);
+  EXPECT_EQ(record, "abc");
+}
+
+}  // namespace
+}  // namespace hvn
