@@ -52,6 +52,10 @@ struct Digits {
     for (std::size_t i = N; i-- > 0; v /= 10) bytes[i] = static_cast<char>('0' + v % 10);
     return *this;
   }
+  template <std::size_t M>
+  Digits& operator=(const Digits<M>& other) {
+    return *this = other.value();
+  }
   operator std::string_view() const { return {bytes.data(), N}; }
   // True when every byte is an ASCII digit; a space is not one.
   bool is_numeric() const {
