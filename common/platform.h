@@ -28,7 +28,7 @@ extern const char kLineEnd[];
 std::optional<std::size_t> read_console_line(std::span<char> line);
 
 // Opens a file in binary mode. A backslash in `path` is read as the platform's separator.
-// Null on failure, with errno set.
+// Null on failure, with errno set; a folder never opens (EISDIR or EACCES).
 std::FILE* open_file(const char* path, const char* mode);
 
 // Shared libraries, loaded by file path. The library stays loaded until the process ends.

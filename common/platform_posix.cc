@@ -1,5 +1,6 @@
 #include <dlfcn.h>
 #include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -38,7 +39,15 @@ std::FILE* open_file(const char* path, const char* mode) {
     return nullptr;
   }
   for (std::size_t i = 0; i <= n; ++i) native[i] = path[i] == '\\' ? '/' : path[i];
-  return std::fopen(native, mode);
+  std::FILE* file = std::fopen(native, mode);
+  // A folder opens here but not on Windows: refuse it at the open on both.
+  struct stat info;
+  if (file != nullptr && fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
+    std::fclose(file);
+    errno = EISDIR;
+    return nullptr;
+  }
+  return file;
 }
 
 const char* program_folder() {

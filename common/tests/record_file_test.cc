@@ -138,11 +138,7 @@ TEST(RecordFileStatus, FailuresLeaveStatusOtherThan00) {
   std::string dir = folder.path("a-folder");
   RecordFile directory(dir.c_str(), RecordFile::kLines, status);
   directory.open_input();
-  if (status == "00") {  // POSIX opens a folder and fails at the read
-    std::string record(4, ' ');
-    EXPECT_EQ(directory.read(record), RecordFile::Read::kFailed);
-    EXPECT_NE(status.view(), "00");
-  }
+  EXPECT_NE(status.view(), "00");
 }
 
 TEST(RecordFilePaths, BackslashNamesTheSameFile) {
