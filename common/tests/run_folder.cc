@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <ctime>
 
@@ -24,6 +25,31 @@ constexpr std::time_t kTimeoutSeconds = 60;
 std::string env_or(const char* name, const std::string& fallback) {
   const char* value = std::getenv(name);
   return value != nullptr && *value != '\0' ? value : fallback;
+}
+
+// Programs built for Windows end their lines with CR LF on the console and in text-line
+// files (the .txt files they write). The tests expect LF: every line end must be CR LF,
+// and only then is it compared as LF.
+bool crlf_line_ends() { return env_or("HVN_LINE_END", "lf") == "crlf"; }
+
+std::string from_crlf(std::string_view what, std::string_view bytes) {
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'))
+      ADD_FAILURE() << what << ": a line end without CR at byte " << i;
+    out.push_back(bytes[i]);
+  }
+  return out;
+}
+
+std::string to_crlf(std::string_view bytes) {
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) out.push_back('\r');
+    out.push_back(bytes[i]);
+  }
+  return out;
 }
 
 }  // namespace
@@ -52,7 +78,9 @@ void RunFolder::put(std::string_view relative, std::string_view bytes) const {
 std::string RunFolder::get(std::string_view relative) const {
   std::error_code ignored;
   if (!fs::is_regular_file(path(relative), ignored)) return "";  // not /dev/full, say
-  return read_file(path(relative));
+  std::string bytes = read_file(path(relative));
+  if (crlf_line_ends() && relative.ends_with(".txt")) return from_crlf(relative, bytes);
+  return bytes;
 }
 
 bool RunFolder::exists(std::string_view relative) const {
@@ -77,8 +105,10 @@ void RunFolder::link(std::string_view relative, const std::string& target) const
 RunResult RunFolder::program(std::string_view name, std::string_view input) const {
   std::string executable = bin_folder() + "/" + std::string(name) + env_or("HVN_PROGRAM_SUFFIX", "");
   std::string prefix = env_or("HVN_PROGRAM_PREFIX", "");  // such as wine, for another platform's build
-  if (prefix.empty()) return run(executable, input);
-  return run(prefix, input, {executable});
+  if (!crlf_line_ends()) return prefix.empty() ? run(executable, input) : run(prefix, input, {executable});
+  RunResult r = prefix.empty() ? run(executable, to_crlf(input)) : run(prefix, to_crlf(input), {executable});
+  r.console = from_crlf("console of " + std::string(name), r.console);
+  return r;
 }
 
 RunResult RunFolder::run(const std::string& executable, std::string_view input,

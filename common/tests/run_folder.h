@@ -42,7 +42,12 @@ class RunFolder {
   std::string root_;
 };
 
-// Where the programs and HVNL01 are built; HVN_BIN_DIR in the environment overrides it.
+// The environment can point the end-to-end tests at another build of the programs:
+//   HVN_BIN_DIR         where the programs and HVNL01 are (default: this build's bin/)
+//   HVN_PROGRAM_PREFIX  a command that runs them (wine, for the Windows build)
+//   HVN_PROGRAM_SUFFIX  their file-name suffix (.exe)
+//   HVN_LINE_END=crlf   their line end on the console and in the .txt files they write;
+//                       the helpers then give the tests LF, having checked every CR LF
 std::string bin_folder();
 // The run log without the date and time of its lines (their first 12 bytes).
 std::string log_without_stamps(std::string_view log);
