@@ -1,0 +1,133 @@
+#include "selection/hvnr200.h"
+
+#include "common/console.h"
+#include "common/program_end.h"
+#include "common/run_log_call.h"
+
+namespace hvn {
+
+void Hvnr200::run() {
+  start_up();
+  open_files();
+  load_verse_table();
+  scan_posts();
+  mark_top_scores();
+  write_tally_files();
+  terminate_run();
+}
+
+void Hvnr200::start_up() {
+  show_line(MSG_01);
+  ask_log_order();
+  if (!call_run_log(LOG_AREA, kLogOpenNew, CONSTANT_AREA.PRG_ID)) abnormal_end();
+  WORK_AREA.MSG_NO = 1;
+  log_message();
+}
+
+void Hvnr200::ask_log_order() {
+  while (WORK_AREA.ACC_SORT != "1" && WORK_AREA.ACC_SORT != "2") {
+    show(kLogOrderPrompt);
+    if (!accept(WORK_AREA.ACC_SORT.bytes)) {
+      end_line();  // the prompt is left without the answer's line end
+      abnormal_end();
+    }
+  }
+}
+
+void Hvnr200::open_files() {
+  TXT_FILE.open_input();
+  stop_unless_done(FSTATUS_AREA.FSTATUS_TXT, "TXT-FILE OPEN ERROR ");
+  KAI_FILE.open_input();
+  stop_unless_done(FSTATUS_AREA.FSTATUS_KAI, "KAI-FILE OPEN ERROR ");
+  OUT_FILE.open_output();
+  stop_unless_done(FSTATUS_AREA.FSTATUS_OUT, "OUT-FILE OPEN ERROR ");
+  NAM_FILE.open_output();
+  stop_unless_done(FSTATUS_AREA.FSTATUS_NAM, "NAM-FILE OPEN ERROR ");
+}
+
+void Hvnr200::load_verse_table() {
+  while (WORK_AREA.END_FLG != "KAI") {
+    switch (KAI_FILE.read(bytes_of(KAI_REC))) {
+      case RecordFile::Read::kEnd:
+        WORK_AREA.END_FLG = "KAI";
+        break;
+      case RecordFile::Read::kFailed:
+        show_line("KAI-FILE READ ERROR ", FSTATUS_AREA.FSTATUS_KAI);
+        abnormal_end();
+      case RecordFile::Read::kRecord:
+        store_verse();
+        break;
+    }
+  }
+}
+
+void Hvnr200::store_verse() {
+  if (WORK_AREA.KCNT >= kVerseCapacity) {
+    show_line("開句テーブル OVER FLOW");
+    abnormal_end();
+  }
+  ++WORK_AREA.KCNT;
+  KaikuEntry& verse = KAIKU_TABLE[WORK_AREA.KCNT];
+  verse.T_TEXT_ORG = KAI_REC.KAI_TEXT_ORG;
+  verse.T_TEXT_CMP = KAI_REC.KAI_TEXT_CMP;
+  verse.T_LNG = KAI_REC.KAI_LNG.value();
+}
+
+void Hvnr200::scan_posts() {
+  read_selection_line();
+  while (WORK_AREA.END_FLG != "END") scan_selection_line();
+}
+
+void Hvnr200::terminate_run() {
+  WORK_AREA.SYUKKU_CNT = WORK_AREA.KCNT / 3;
+  MSG_30.M30_SYUKKU = WORK_AREA.SYUKKU_CNT;
+  MSG_30.M30_KAIKU = WORK_AREA.KCNT;
+  MSG_30.M30_SENSYA = WORK_AREA.SENSYA_CNT;
+  MSG_30.M30_SENKU = WORK_AREA.SENKU_CNT;
+  WORK_AREA.MSG_NO = 30;
+  log_message();
+  show_line(text_of(MSG_30));
+
+  if (WORK_AREA.SYUKKU_CNT != WORK_AREA.SENSYA_CNT) {
+    WORK_AREA.MSG_NO = 31;
+    log_message();
+    show_line(MSG_31);
+    count_error();
+  }
+  if (WORK_AREA.ERR_CNT > 0) {
+    MSG_32.M32_ERRCNT = WORK_AREA.ERR_CNT;
+    WORK_AREA.MSG_NO = 32;
+    log_message();
+    show_line(text_of(MSG_32));
+  }
+
+  TXT_FILE.close();
+  KAI_FILE.close();
+  // Each write was flushed and checked; a failing close can still lose the file.
+  OUT_FILE.close();
+  stop_unless_done(FSTATUS_AREA.FSTATUS_OUT, "OUT-FILE WRITE ERROR ");
+  NAM_FILE.close();
+  stop_unless_done(FSTATUS_AREA.FSTATUS_NAM, "NAM-FILE WRITE ERROR ");
+
+  WORK_AREA.MSG_NO = 2;
+  log_message();
+  if (!call_run_log(LOG_AREA, kLogClose, CONSTANT_AREA.PRG_ID)) abnormal_end();
+  end_process(MSG_02, kEnterPrompt, WORK_AREA.W_ACC, kNormalEnd);
+}
+
+void Hvnr200::count_error() {
+  if (WORK_AREA.ERR_CNT < Counter<3>::kMax) ++WORK_AREA.ERR_CNT;
+}
+
+void Hvnr200::stop_unless_done(const Text<2>& status, std::string_view error_text) {
+  if (status == "00") return;
+  show_line(error_text, status);
+  abnormal_end();
+}
+
+void Hvnr200::abnormal_end() {
+  // Closes nothing: every record and log line written so far is flushed already.
+  end_process(MSG_03, kEnterPromptCapitalK, WORK_AREA.W_ACC, kAbnormalEnd);
+}
+
+}  // namespace hvn

@@ -1,0 +1,151 @@
+// The selection post scanner: post headers, selection starts and the end marker.
+#include "common/console.h"
+#include "selection/hvnr200.h"
+
+namespace hvn {
+
+namespace {
+
+constexpr std::string_view kEndMarker = "以上";
+constexpr std::string_view kQuoteMarkers[] = {"＞", "〉", "≫", "》", "｜"};
+
+// A name longer than this does not fit W_SENSYA: the line is no selection start.
+constexpr std::size_t kNameMax = 16;
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+void Hvnr200::read_selection_line() {
+  for (;;) {
+    switch (TXT_FILE.read(TXT_REC.bytes)) {
+      case RecordFile::Read::kEnd:
+        WORK_AREA.END_FLG = "END";
+        return;
+      case RecordFile::Read::kFailed:
+        // Processing the record as read could repeat the failing read without end.
+        TXT_FILE.show_read_error();
+        abnormal_end();
+      case RecordFile::Read::kRecord:
+        break;
+    }
+    ++WORK_AREA.ICNT;
+    normalise_selection_line();
+    if (!WI_REC.is_spaces()) break;
+  }
+  WORK_AREA.MSG_FLG = is_post_header() ? "NEW" : "";
+}
+
+void Hvnr200::normalise_selection_line() {
+  const Text<2>& ZEN_SP = CONSTANT_AREA.ZEN_SP;
+  auto& line = TXT_REC.bytes;
+  for (std::size_t i = 0; i + 1 < line.size(); ++i)
+    if (line[i] == ZEN_SP.bytes[0] && line[i + 1] == ZEN_SP.bytes[1]) {
+      line[i] = CONSTANT_AREA.HAN_SP2.bytes[0];
+      line[i + 1] = CONSTANT_AREA.HAN_SP2.bytes[1];
+    }
+  WI_REC = "";
+  std::size_t next = 0;
+  for (char c : line)
+    if (c != ' ') WI_REC.bytes[next++] = c;
+}
+
+bool Hvnr200::is_post_header() const {
+  std::string_view TXT_NUM1 = TXT_REC.view().substr(0, 5);
+  std::string_view TXT_NUM2 = TXT_REC.view().substr(6, 5);
+  for (std::string_view digits : {TXT_NUM1, TXT_NUM2})
+    for (char c : digits)
+      if (!is_digit(c)) return false;
+  return TXT_REC.bytes[5] == '/';
+}
+
+bool Hvnr200::is_end_marker() const { return WI_REC == kEndMarker; }
+
+void Hvnr200::scan_selection_line() {
+  if (WORK_AREA.SCNT == 5 && !is_end_marker()) {
+    // A sixth line that is no end marker: the selection is over, quietly counted as
+    // finished, and the rest of the post is no one's selection.
+    show_line(MSG_24);
+    WORK_AREA.MSG_NO = 24;
+    log_message();
+    WORK_AREA.MODE_FLG = "";
+    WORK_AREA.SCNT = 0;
+    skip_to_post_header();
+  }
+
+  if (WORK_AREA.MODE_FLG.is_spaces()) {
+    detect_selection_start();
+  } else if (is_end_marker()) {
+    close_selection();
+    // The end-marker line is never a post header, so at least one line is read, and
+    // the post header where the skip stops is read past below.
+    skip_to_post_header();
+  } else if (WORK_AREA.MSG_FLG == "NEW" && WORK_AREA.SCNT > 0) {
+    show_line(MSG_24);
+    WORK_AREA.MSG_NO = 24;
+    log_message();
+    close_selection();
+  } else {
+    // A post header before the first valid selection is a selection line too.
+    tally_selection_line();
+  }
+
+  if (WORK_AREA.END_FLG != "END") read_selection_line();
+}
+
+void Hvnr200::skip_to_post_header() {
+  while (WORK_AREA.MSG_FLG != "NEW" && WORK_AREA.END_FLG != "END") read_selection_line();
+}
+
+void Hvnr200::detect_selection_start() {
+  std::size_t name_length = find_selection_name();
+  if (name_length == 0) return;
+
+  if (starts_with_quote_marker() || name_length > kNameMax) {
+    MSG_11.M11_SEQ = WORK_AREA.ICNT;
+    MSG_11.M11_TEXT = WI_REC;
+    WORK_AREA.MSG_NO = 11;
+    log_message();
+    show_line(text_of(MSG_11));
+    return;
+  }
+
+  show_line(WI_REC);
+  WORK_AREA.MSG_NO = 10;
+  log_message();
+  W_SENSYA = WI_REC.view().substr(0, name_length);
+  WORK_AREA.MODE_FLG = "SEN";
+  register_selector();
+}
+
+std::size_t Hvnr200::find_selection_name() {
+  const char KNJ_SEN1 = CONSTANT_AREA.KNJ_SEN_R.KNJ_SEN1;
+  const char KNJ_SEN2 = CONSTANT_AREA.KNJ_SEN_R.KNJ_SEN2;
+  auto& line = WI_REC.bytes;
+
+  // "甲選句" names 甲 as "甲選" does; a "選句" at offset 0 or 1 has no name before it.
+  for (std::size_t p = line.size() - 4; p >= 2; --p)
+    if (line[p] == KNJ_SEN1 && line[p + 1] == KNJ_SEN2 &&
+        line[p + 2] == CONSTANT_AREA.KNJ_KU_R.KNJ_KU1 &&
+        line[p + 3] == CONSTANT_AREA.KNJ_KU_R.KNJ_KU2) {
+      line[p + 2] = ' ';
+      line[p + 3] = ' ';
+      break;
+    }
+
+  // Bytes, not characters: the pair 91 49 is taken wherever it stands.
+  for (std::size_t q = line.size() - 1; q >= 3; --q) {
+    if (line[q] == KNJ_SEN2 && line[q - 1] == KNJ_SEN1) return q - 1;
+    if (line[q] != ' ') return 0;
+  }
+  return 0;
+}
+
+bool Hvnr200::starts_with_quote_marker() const {
+  if (WI_REC.bytes[0] == '>' || WI_REC.bytes[0] == '|') return true;
+  for (std::string_view marker : kQuoteMarkers)
+    if (WI_REC.view().substr(0, 2) == marker) return true;
+  return false;
+}
+
+}  // namespace hvn

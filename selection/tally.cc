@@ -1,0 +1,131 @@
+// Selection validation and tally: selectors in their slots, a point and a flag for every
+// valid selection line.
+#include "common/console.h"
+#include "selection/hvnr200.h"
+
+namespace hvn {
+
+namespace {
+
+constexpr std::string_view kSelectorOverflow = "選句者テーブル OVER FLOW";
+static_assert(kSelectorOverflow.size() == 24);
+
+}  // namespace
+
+void Hvnr200::register_selector() {
+  WorkArea& w = WORK_AREA;
+  w.ERR_FLG = "";
+  if (ascending()) {
+    // At most one slot holds the name; withdrawing it frees the slot this post takes.
+    for (w.SS1 = 1; w.SS1 <= w.SENSYA_CNT; ++w.SS1) check_selector_duplicate(w.SS1);
+    if (w.SENSYA_CNT == kSelectorCapacity) selector_overflow();
+    ++w.SENSYA_CNT;
+    SENNAME_TABLE[w.SENSYA_CNT].T_SENNAME = W_SENSYA;
+  } else {
+    for (w.SS1 = kSelectorCapacity; w.SS1 > kSelectorCapacity - w.SENSYA_CNT && w.ERR_FLG != "ERR";
+         --w.SS1)
+      check_selector_duplicate(w.SS1);
+    if (w.ERR_FLG == "ERR") {
+      // His newer post stands already: this one opens no selection.
+      w.MODE_FLG = "";
+      return;
+    }
+    if (w.SENSYA_CNT == kSelectorCapacity) selector_overflow();
+    ++w.SENSYA_CNT;
+    w.SENSYA_CNT2 = kSelectorCapacity + 1 - w.SENSYA_CNT;
+    SENNAME_TABLE[w.SENSYA_CNT2].T_SENNAME = W_SENSYA;
+  }
+  w.SCNT = 0;
+}
+
+void Hvnr200::check_selector_duplicate(std::size_t slot) {
+  if (W_SENSYA != SENNAME_TABLE[slot].T_SENNAME) return;
+  count_error();
+  if (ascending()) {
+    show_line(MSG_12);
+    WORK_AREA.MSG_NO = 12;
+    log_message();
+    withdraw_selector(slot);
+  } else {
+    show_line(MSG_13);
+    WORK_AREA.MSG_NO = 13;
+    log_message();
+    WORK_AREA.ERR_FLG = "ERR";
+  }
+}
+
+void Hvnr200::withdraw_selector(std::size_t slot) {
+  WorkArea& w = WORK_AREA;
+  for (w.SS2 = 1; w.SS2 <= w.KCNT; ++w.SS2) {
+    SenkuEntry& verse = SENKU_TABLE[w.SS2];
+    if (verse.T_SENFLG[slot] == 1) {
+      --verse.T_SUU;
+      --w.SENKU_CNT;
+    }
+    for (w.SS3 = slot; w.SS3 < w.SENSYA_CNT; ++w.SS3)
+      verse.T_SENFLG[w.SS3] = verse.T_SENFLG[w.SS3 + 1];
+    verse.T_SENFLG[w.SENSYA_CNT] = 0;
+  }
+  for (w.SS3 = slot; w.SS3 < w.SENSYA_CNT; ++w.SS3)
+    SENNAME_TABLE[w.SS3] = SENNAME_TABLE[w.SS3 + 1];
+  SENNAME_TABLE[w.SENSYA_CNT].T_SENNAME = "";
+  --w.SENSYA_CNT;
+}
+
+void Hvnr200::close_selection() {
+  if (WORK_AREA.SCNT != 5) {
+    // The valid selections made stand; the shortfall is only reported.
+    show_line(MSG_23);
+    WORK_AREA.MSG_NO = 23;
+    log_message();
+    count_error();
+  }
+  WORK_AREA.MODE_FLG = "";
+  WORK_AREA.SCNT = 0;
+}
+
+void Hvnr200::tally_selection_line() {
+  WorkArea& w = WORK_AREA;
+  MSG_20.M20_TEXT = WI_REC;
+  w.MSG_NO = 20;
+  log_message();
+
+  // Equal when the verse's 56 bytes match and the rest of the line is blank.
+  w.SEN_FLG = "";
+  for (w.SS1 = 1; w.SS1 <= w.KCNT; ++w.SS1)
+    if (compare_text(WI_REC, KAIKU_TABLE[w.SS1].T_TEXT_CMP) == 0) {
+      w.SEN_FLG = "GET";
+      w.KU_NO = w.SS1;
+      break;
+    }
+  if (w.SEN_FLG != "GET") {
+    show_line(WI_REC);
+    show_line(MSG_22);
+    w.MSG_NO = 22;
+    log_message();
+    count_error();
+    return;
+  }
+
+  std::size_t slot = ascending() ? w.SENSYA_CNT : w.SENSYA_CNT2;
+  SenkuEntry& verse = SENKU_TABLE[w.KU_NO];
+  if (verse.T_SENFLG[slot] == 0) {
+    verse.T_SENFLG[slot] = 1;
+    ++verse.T_SUU;
+    ++w.SCNT;
+    ++w.SENKU_CNT;
+  } else {
+    show_line(WI_REC);
+    show_line(MSG_21);
+    w.MSG_NO = 21;
+    log_message();
+    count_error();
+  }
+}
+
+void Hvnr200::selector_overflow() {
+  show_line(kSelectorOverflow);
+  abnormal_end();
+}
+
+}  // namespace hvn

@@ -1,0 +1,53 @@
+// The tally files: senku.dat, one record per verse, and sensya.dat, the selectors'
+// names. In both the selectors stand oldest post first, whatever the log order.
+#include "selection/hvnr200.h"
+
+namespace hvn {
+
+void Hvnr200::mark_top_scores() {
+  WorkArea& w = WORK_AREA;
+  for (w.SS1 = 1; w.SS1 <= w.KCNT; ++w.SS1)
+    if (SENKU_TABLE[w.SS1].T_SUU > w.MAXTEN) w.MAXTEN = SENKU_TABLE[w.SS1].T_SUU;
+  // With no point anywhere MAXTEN stays 0 and every verse is marked.
+  for (w.SS1 = 1; w.SS1 <= w.KCNT; ++w.SS1)
+    if (SENKU_TABLE[w.SS1].T_SUU == w.MAXTEN) SENKU_TABLE[w.SS1].T_MAXFLG = 1;
+}
+
+void Hvnr200::write_tally_files() {
+  WorkArea& w = WORK_AREA;
+  for (w.SS1 = 1; w.SS1 <= w.KCNT; ++w.SS1) {
+    build_out_rec(w.SS1);
+    OUT_FILE.write(bytes_of(OUT_REC));
+    stop_unless_done(FSTATUS_AREA.FSTATUS_OUT, "OUT-FILE WRITE ERROR ");
+  }
+  build_nam_rec();
+  NAM_FILE.write(bytes_of(NAM_REC));
+  stop_unless_done(FSTATUS_AREA.FSTATUS_NAM, "NAM-FILE WRITE ERROR ");
+}
+
+std::size_t Hvnr200::slot_of_position(std::size_t position) const {
+  // Descending: the newest post met first took slot 100, so the oldest is the lowest
+  // slot in use.
+  return ascending() ? position : kSelectorCapacity - WORK_AREA.SENSYA_CNT + position;
+}
+
+void Hvnr200::build_out_rec(std::size_t verse) {
+  const SenkuEntry& tally = SENKU_TABLE[verse];
+  OUT_REC = OutRec();
+  OUT_REC.O_KAI_ORG = KAIKU_TABLE[verse].T_TEXT_ORG;
+  OUT_REC.O_LNG = KAIKU_TABLE[verse].T_LNG;
+  OUT_REC.O_SUU = tally.T_SUU;
+  OUT_REC.O_MAXFLG = tally.T_MAXFLG;
+  for (WORK_AREA.SS2 = 1; WORK_AREA.SS2 <= WORK_AREA.SENSYA_CNT; ++WORK_AREA.SS2)
+    OUT_REC.O_SENFLG[WORK_AREA.SS2] = tally.T_SENFLG[slot_of_position(WORK_AREA.SS2)];
+}
+
+void Hvnr200::build_nam_rec() {
+  NAM_REC = NamRec();  // count "000", every name spaces
+  NAM_REC.NAM_CNT = WORK_AREA.SENSYA_CNT;
+  for (WORK_AREA.SS2 = 1; WORK_AREA.SS2 <= WORK_AREA.SENSYA_CNT; ++WORK_AREA.SS2)
+    NAM_REC.NAM_TABLE[WORK_AREA.SS2].NAM_NAME =
+        SENNAME_TABLE[slot_of_position(WORK_AREA.SS2)].T_SENNAME;
+}
+
+}  // namespace hvn
