@@ -1,0 +1,93 @@
+// What the HVNR300 tests share: tally files written as records directly, as HVNR200
+// leaves them, the run of HVNR300 in a gathering folder, and the texts it shows.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/tests/run_folder.h"
+
+namespace hvn::testing {
+
+inline std::string padded(std::string_view text, std::size_t width, char fill = ' ') {
+  EXPECT_LE(text.size(), width) << "a test field is too long: " << hex(text);
+  std::string out(text.substr(0, width));
+  out.resize(width, fill);
+  return out;
+}
+
+// One senku.dat record: the flags of positions 1 onwards ("0" after them), the verse
+// space-filled to 56 bytes. Every field goes in as written, digits or not.
+struct Verse {
+  std::string_view points;  // O_SUU
+  std::string_view flags;   // O_SENFLG
+  std::string_view mark;    // O_MAXFLG
+  std::string_view text;    // O_KAI_ORG
+  std::string_view lng;     // O_LNG
+};
+inline std::string senku_dat(const std::vector<Verse>& verses) {
+  std::string out;
+  for (const Verse& v : verses)
+    out += padded(v.points, 3) + padded(v.flags, 100, '0') + padded(v.mark, 1) +
+           padded(v.text, 56) + padded(v.lng, 2);
+  return out;
+}
+
+// The sensya.dat record: NAM_CNT, then the names of positions 1 onwards.
+inline std::string sensya_dat(std::string_view count, const std::vector<std::string_view>& names) {
+  std::string out = padded(count, 3);
+  for (std::string_view name : names) out += padded(name, 16);
+  return padded(out, 1603);
+}
+
+inline const std::string kStart = "選句結果出力処理を開始します\n";
+inline const std::string kPrompt = "句会回数３桁を入力してください：";
+inline const std::string kNormalEnd = "選句結果出力処理が終了しました\nEnter keyを押してください : ";
+inline const std::string kAbnormalEnd =
+    "選句結果出力処理が異常終了しました\nEnter Keyを押してください : ";
+inline const std::string kLogStart = "HVN300  選句結果出力処理を開始します\n";
+inline const std::string kLogEnd = "HVN300  選句結果出力処理が終了しました\n\n";
+
+// The four console totals.
+inline std::string totals(std::string_view submitters, std::string_view verses,
+                          std::string_view selectors, std::string_view selections) {
+  return " 出句者数 " + std::string(submitters) + " 名\n" + " 出句数   " + std::string(verses) +
+         " 句\n" + " 選句者数 " + std::string(selectors) + " 名\n" + " 選句数   " +
+         std::string(selections) + " 句\n";
+}
+
+// A whole ../kekka.txt: the fixed lines around the verse blocks, the top-scoring lines
+// and the totals line.
+inline std::string listing(std::string_view number, std::string_view blocks,
+                           std::string_view top_lines, std::string_view totals_line) {
+  return "■■第" + std::string(number) + "回ＺＯＨボード句会「選句一覧」■■\n\n" + "第" +
+         std::string(number) + "回ＺＯＨボード句会の選句一覧を発表致します。\n\n" +
+         std::string(blocks) + "以上\n\n今句会の最高得点句は、\n\n" + std::string(top_lines) +
+         "\nでした。おめでとうございます！\n\n" + std::string(totals_line) + "\n";
+}
+
+struct Hvnr300Run {
+  RunResult run;
+  std::string listing;  // ../kekka.txt
+  std::string log;      // ../runlog.txt without its time stamps
+};
+inline Hvnr300Run run_hvnr300(const RunFolder& folder, std::string_view input) {
+  Hvnr300Run r{folder.program("HVNR300", input), "", ""};
+  r.listing = folder.get("../kekka.txt");
+  r.log = log_without_stamps(folder.get("../runlog.txt"));
+  return r;
+}
+
+// HVNR300 run in a fresh gathering folder on these tally files.
+inline Hvnr300Run run_on_tally(std::string_view senku, std::string_view sensya,
+                               std::string_view input) {
+  RunFolder folder;
+  folder.put("../data/senku.dat", senku);
+  folder.put("../data/sensya.dat", sensya);
+  return run_hvnr300(folder, input);
+}
+
+}  // namespace hvn::testing
