@@ -120,16 +120,16 @@ TEST(Hvnr300Run, FatalConditionsEndAbnormally) {
   const std::string sensya = sensya_dat("001", {"Ａ"});
   const Case kCases[] = {
       {"senku.dat missing", [](const RunFolder& f) { f.remove("../data/senku.dat"); },
-       kStart + "SEN-FILE OPEN ERROR ??\n" + kAbnormalEnd, "an old listing\n"},
+       kStart + "SEN-FILE OPEN ERROR ??\n" + kAbnormalEnd, "an old listing"},
       {"senku.dat a folder", [](const RunFolder& f) {
          f.remove("../data/senku.dat");
          f.make_dir("../data/senku.dat");
        },
-       kStart + "SEN-FILE OPEN ERROR ??\n" + kAbnormalEnd, "an old listing\n"},
+       kStart + "SEN-FILE OPEN ERROR ??\n" + kAbnormalEnd, "an old listing"},
       {"no data folder", [](const RunFolder& f) { f.remove("../data"); },
-       kStart + "SEN-FILE OPEN ERROR ??\n" + kAbnormalEnd, "an old listing\n"},
+       kStart + "SEN-FILE OPEN ERROR ??\n" + kAbnormalEnd, "an old listing"},
       {"sensya.dat missing", [](const RunFolder& f) { f.remove("../data/sensya.dat"); },
-       kStart + "NAM-FILE OPEN ERROR ??\n" + kAbnormalEnd, "an old listing\n"},
+       kStart + "NAM-FILE OPEN ERROR ??\n" + kAbnormalEnd, "an old listing"},
       {"kekka.txt a folder", [](const RunFolder& f) {
          f.remove("../kekka.txt");
          f.make_dir("../kekka.txt");
@@ -153,7 +153,7 @@ TEST(Hvnr300Run, FatalConditionsEndAbnormally) {
     RunFolder folder;
     folder.put("../data/senku.dat", senku);
     folder.put("../data/sensya.dat", sensya);
-    folder.put("../kekka.txt", "an old listing\n");
+    folder.put("../kekka.txt", "an old listing");
     c.arrange(folder);
     Hvnr300Run r = run_hvnr300(folder, "12\n\n");
     EXPECT_EQ(r.run.status, 1);
@@ -170,7 +170,7 @@ TEST(Hvnr300Run, RunLogAnsweringNgEndsAbnormally) {
   RunFolder folder;
   folder.put("../data/senku.dat", "");
   folder.put("../data/sensya.dat", sensya_dat("000", {}));
-  folder.put("../kekka.txt", "an old listing\n");
+  folder.put("../kekka.txt", "an old listing");
   folder.make_dir("../runlog.txt");  // the library cannot open its log
   Hvnr300Run r = run_hvnr300(folder, "\n\n");
   EXPECT_EQ(r.run.status, 1);
@@ -178,7 +178,7 @@ TEST(Hvnr300Run, RunLogAnsweringNgEndsAbnormally) {
   EXPECT_NE(r.run.console.find("HVNL01 LOG-FILE ACCESS ERR"), std::string::npos);
   EXPECT_TRUE(r.run.console.ends_with("Enter Keyを押してください:" + kAbnormalEnd))
       << hex(r.run.console);
-  EXPECT_EQ(r.listing, "an old listing\n");
+  EXPECT_EQ(r.listing, "an old listing");
 }
 
 TEST(Hvnr300Run, Loads300RecordsAndStopsAtA301st) {
