@@ -1,0 +1,160 @@
+#include "verselist/hvnr100.h"
+
+#include "common/console.h"
+#include "common/program_end.h"
+#include "common/run_log_call.h"
+
+namespace hvn {
+
+namespace {
+
+// Shown and logged in place of a 1000th record, whose O_SEQ would read 000.
+constexpr std::string_view kOverCapacityMsg = exact<30>("★開句数が９９９を超えました★");
+
+}  // namespace
+
+void Hvnr100::run() {
+  start();
+  read_step();
+  while (WORK_AREA.END_FLG != "END") line_step();
+  finish();
+}
+
+void Hvnr100::start() {
+  show_line(START_MSG);
+  log_call(kLogOpenNew);
+  log_call(kLogWrite, START_MSG);
+
+  IN_FILE.open_input();
+  if (FSTATUS_AREA.FSTATUS_I != "00") {
+    show_line("IN-FILE OPEN ERROR ", FSTATUS_AREA.FSTATUS_I);
+    abnormal_end();
+  }
+  OT_FILE.open_output();
+  if (FSTATUS_AREA.FSTATUS_O != "00") {
+    show_line("OT-FILE OPEN ERROR ", FSTATUS_AREA.FSTATUS_O);
+    abnormal_end();
+  }
+}
+
+void Hvnr100::read_step() {
+  switch (IN_FILE.read(IN_REC.bytes)) {
+    case RecordFile::Read::kRecord:
+      return;
+    case RecordFile::Read::kEnd:
+      WORK_AREA.END_FLG = "END";
+      return;
+    case RecordFile::Read::kFailed:
+      // Going on would take whatever IN_REC holds for a line, and could repeat forever.
+      IN_FILE.show_read_error();
+      abnormal_end();
+  }
+}
+
+void Hvnr100::line_step() {
+  // Tested on the line as read: a full-width space before the hyphens makes a verse line.
+  if (IN_REC.view().substr(0, 5) == "-----") {
+    if (WORK_AREA.START_FLG.is_spaces()) {
+      WORK_AREA.START_FLG = "START";
+    } else if (WORK_AREA.START_FLG == "START") {
+      WORK_AREA.START_FLG = "END";
+      WORK_AREA.END_FLG = "END";
+    }
+  } else if (WORK_AREA.START_FLG == "START") {
+    verse_step();
+  }
+  if (WORK_AREA.END_FLG != "END") read_step();
+}
+
+void Hvnr100::verse_step() {
+  normalise_wi_rec();
+  if (WI_REC.is_spaces()) return;
+  if (WORK_AREA.W_SEQ == kVerseCapacity) {
+    show_line(kOverCapacityMsg);
+    log_call(kLogWrite, kOverCapacityMsg);
+    abnormal_end();
+  }
+  build_ot_rec();
+  log_call(kLogWrite, OT_REC.O_TEXT_CMP);
+  OT_FILE.write(bytes_of(OT_REC));
+  if (FSTATUS_AREA.FSTATUS_O != "00") {
+    show_line("OT-FILE WRITE ERROR ", FSTATUS_AREA.FSTATUS_O);
+    abnormal_end();
+  }
+}
+
+void Hvnr100::build_ot_rec() {
+  ++WORK_AREA.W_SEQ;
+  fill_spaces(OT_REC);
+  OT_REC.O_SEQ = WORK_AREA.W_SEQ;
+  OT_REC.O_TEXT_ORG = IN_REC.view().substr(0, 56);
+
+  // Bytes 57 to 80 never take part, however many spaces the first 56 held.
+  ED_AREA = "";
+  WORK_AREA.SS2 = 0;
+  for (WORK_AREA.SS1 = 1; WORK_AREA.SS1 <= 56; ++WORK_AREA.SS1) {
+    if (WI_REC.bytes[WORK_AREA.SS1 - 1] != ' ') {
+      ++WORK_AREA.SS2;
+      ED_AREA.bytes[WORK_AREA.SS2 - 1] = WI_REC.bytes[WORK_AREA.SS1 - 1];
+    }
+  }
+  OT_REC.O_TEXT_CMP = ED_AREA;
+
+  // Stops at 1 at the latest: a blank line never gets here.
+  WORK_AREA.SS1 = 80;
+  while (WI_REC.bytes[WORK_AREA.SS1 - 1] == ' ') --WORK_AREA.SS1;
+  OT_REC.O_LNG = WORK_AREA.SS1;
+}
+
+void Hvnr100::normalise_wi_rec() {
+  WI_REC = IN_REC;
+  // Every byte offset, not every character: the trail byte 81 of "＝" followed by "@"
+  // (81 81 40) gives 81 20 20. HVNR200 scans its selection lines the same way, so both
+  // sides' comparison texts stay alike.
+  WORK_AREA.SS1 = 1;
+  while (WORK_AREA.SS1 < 80) {
+    std::span<char> pair = std::span(WI_REC.bytes).subspan(WORK_AREA.SS1 - 1, 2);
+    if (std::string_view(pair.data(), 2) == WORK_AREA.ZEN_SP.view()) {
+      assign_text(pair, WORK_AREA.HAN_SP2);
+      WORK_AREA.SS1 += 2;
+    } else {
+      ++WORK_AREA.SS1;
+    }
+  }
+}
+
+void Hvnr100::finish() {
+  IN_FILE.close();
+  OT_FILE.close();
+  // A verse file that did not close cleanly may lack records: never report success.
+  if (FSTATUS_AREA.FSTATUS_O != "00") {
+    show_line("OT-FILE WRITE ERROR ", FSTATUS_AREA.FSTATUS_O);
+    abnormal_end();
+  }
+
+  WORK_AREA.W_NINZU = WORK_AREA.W_SEQ / 3;
+  WORK_AREA.W_AMARI = WORK_AREA.W_SEQ % 3;
+  TOTAL_MSG.TM_SEQ = WORK_AREA.W_SEQ;
+  TOTAL_MSG.TM_NINZU = WORK_AREA.W_NINZU;
+
+  show_line(text_of(TOTAL_MSG));
+  log_call(kLogWrite, text_of(TOTAL_MSG));
+  if (WORK_AREA.W_AMARI > 0) {
+    show_line(MSG_01);
+    log_call(kLogWrite, MSG_01);
+  }
+  log_call(kLogWrite, END_MSG);
+  log_call(kLogClose);
+  // END_MSG is shown only after the run log closed cleanly.
+  end_process(END_MSG, kEnterPrompt, WORK_AREA.W_ACC, kNormalEnd);
+}
+
+void Hvnr100::log_call(std::string_view mode, std::string_view message) {
+  if (!call_run_log(LOG_AREA, mode, WORK_AREA.PRG_ID, message)) abnormal_end();
+}
+
+void Hvnr100::abnormal_end() {
+  end_process(ABEND_MSG, kEnterPrompt, WORK_AREA.W_ACC, kAbnormalEnd);
+}
+
+}  // namespace hvn
