@@ -1,0 +1,124 @@
+#include "selection/tests/gathering.h"
+
+#include <cstdio>
+
+namespace hvn::testing {
+
+std::string kai_rec(int seq, std::string_view verse) {
+  std::string line = padded(verse, 80);
+  for (std::size_t i = 0; i + 1 < line.size(); ++i)
+    if (line[i] == '\x81' && line[i + 1] == '\x40') line.replace(i, 2, "  ");
+  std::string cmp;
+  for (char c : line.substr(0, 56))
+    if (c != ' ') cmp.push_back(c);
+  std::size_t length = line.find_last_not_of(' ') + 1;
+  char numbers[8];
+  std::snprintf(numbers, sizeof numbers, "%03d%02zu", seq % 1000, length % 100);
+  return std::string(numbers, 3) + padded(verse, 56) + padded(cmp, 56) + (numbers + 3);
+}
+
+std::string verse_file(const std::vector<std::string>& verses) {
+  std::string file;
+  for (std::size_t i = 0; i < verses.size(); ++i) file += kai_rec(static_cast<int>(i + 1), verses[i]);
+  return file;
+}
+
+std::vector<std::string> numbered_verses(int count) {
+  std::vector<std::string> verses;
+  for (int i = 1; i <= count; ++i) verses.push_back("句" + std::to_string(i));
+  return verses;
+}
+
+std::string padded(std::string_view text, std::size_t width) {
+  std::string out(text.substr(0, width));
+  out.resize(width, ' ');
+  return out;
+}
+
+std::string shown(std::string_view text, std::size_t width) { return padded(text, width) + "\n"; }
+
+std::string shown(std::string_view message) { return std::string(message) + "\n"; }
+
+std::string logged(std::string_view text) {
+  std::string line = "HVN200  " + padded(text, 62);
+  return line.erase(line.find_last_not_of(' ') + 1) + "\n";
+}
+
+std::string logged_line(std::string_view selection_line) {
+  return logged("　" + padded(selection_line, 56));
+}
+
+std::string shown_refused(std::string_view selection_line, std::string_view message) {
+  return shown(selection_line, 78) + shown(message);
+}
+
+std::string not_a_start(int line_number, std::string_view normalised) {
+  char number[8];
+  std::snprintf(number, sizeof number, "%3d", line_number % 1000);
+  return "★行番号" + std::string(number) + " 選句開始と見なしません：" +
+         padded(normalised, 26);
+}
+
+std::string summary(int submitters, int verses, int selectors, int selections) {
+  char text[128];
+  std::snprintf(text, sizeof text, "◆出句者%3d名　　開句数%3d句　　選句者%3d名　　選句数%3d句◆",
+                submitters, verses, selectors, selections);
+  return text;
+}
+
+std::string error_count(int errors) {
+  char text[128];
+  std::snprintf(text, sizeof text, "◆◆　エラー・警告が%2dヶ所あります。確認・訂正を願います　◆◆",
+                errors % 100);
+  return text;
+}
+
+Tally run_hvnr200(const RunFolder& folder, const std::vector<std::string>& verses,
+                  std::string_view senku_log, std::string_view answers) {
+  folder.put("../data/kaiku.dat", verse_file(verses));
+  folder.put("../senku.log", senku_log);
+  Tally t{folder.program("HVNR200", answers), "", "", ""};
+  t.log = log_without_stamps(folder.get("../runlog.txt"));
+  t.senku = folder.get("../data/senku.dat");
+  t.sensya = folder.get("../data/sensya.dat");
+  return t;
+}
+
+std::string console_body(std::string_view console) {
+  std::size_t from = console.rfind(kLogOrderPrompt);
+  std::size_t to = console.find("◆出句者");
+  if (from == std::string_view::npos || to == std::string_view::npos) return "(no body)";
+  from += kLogOrderPrompt.size();
+  return std::string(console.substr(from, to - from));
+}
+
+std::string log_body(std::string_view log) {
+  std::size_t to = log.find("HVN200  ◆出句者");
+  if (!log.starts_with(kLogStart) || to == std::string_view::npos) return "(no body)";
+  return std::string(log.substr(kLogStart.size(), to - kLogStart.size()));
+}
+
+std::string tally_lines(std::string_view senku, int selectors) {
+  std::string out;
+  for (std::size_t at = 0; at + 162 <= senku.size(); at += 162) {
+    std::string_view rec = senku.substr(at, 162);
+    out += std::string(rec.substr(0, 3)) + " " + rec[103] + " " +
+           std::string(rec.substr(3, static_cast<std::size_t>(selectors))) + "\n";
+  }
+  return out;
+}
+
+std::string selector_names(std::string_view sensya) {
+  if (sensya.size() != 1603) return "(not one 1603-byte record)";
+  std::vector<std::string> names;
+  for (std::size_t p = 0; p < 100; ++p) {
+    std::string name(sensya.substr(3 + 16 * p, 16));
+    names.push_back(name.erase(name.find_last_not_of(' ') + 1));
+  }
+  while (!names.empty() && names.back().empty()) names.pop_back();
+  std::string out = std::string(sensya.substr(0, 3)) + ":";
+  for (std::size_t p = 0; p < names.size(); ++p) out += (p == 0 ? "" : ",") + names[p];
+  return out;
+}
+
+}  // namespace hvn::testing

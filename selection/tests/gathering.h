@@ -1,0 +1,73 @@
+// Inputs and expected outputs of HVNR200 runs, written as the system's own text.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/tests/run_folder.h"
+
+namespace hvn::testing {
+
+// The answers and texts every run shows.
+inline const std::string kStart = "選句解析処理を開始します\n";
+inline const std::string kLogOrderPrompt = "ログ昇順：1  降順：2  Key-in  ";
+inline const std::string kNormalEnd =
+    "選句解析処理が終了しました\n" "Enter keyを押してください : ";
+inline const std::string kAbnormalEnd =
+    "選句解析処理が異常終了しました\n" "Enter Keyを押してください : ";
+inline const std::string kLogStart = "HVN200  選句解析処理を開始します\n";
+inline const std::string kLogEnd = "HVN200  選句解析処理が終了しました\n\n";
+
+inline const std::string kMsg12 = "　　★選句発言が重複しているので以前の選句を無効とします";
+inline const std::string kMsg13 = "　　★選句発言が重複しているので、この選句を無効とします";
+inline const std::string kMsg21 = "　　★この句はすでに選句しています";
+inline const std::string kMsg22 = "　　★開句にこの句はありません";
+inline const std::string kMsg23 = "　　★有効選句数が５句でありません";
+inline const std::string kMsg24 = "　　★「以上」の記載がありませんが、選は終了と見なします";
+inline const std::string kMsg31 = "　　★出句者数と選句者数が異なります。確認・訂正を願います";
+
+// One verse record as HVNR100 writes it: the comparison text is the verse without its
+// ASCII and full-width spaces, the length that of the verse as written.
+std::string kai_rec(int seq, std::string_view verse);
+// A verse file of the given verses, numbered from 1.
+std::string verse_file(const std::vector<std::string>& verses);
+// `count` distinct verses that fit the 56-byte field: "句1", "句2" ...
+std::vector<std::string> numbered_verses(int count);
+
+std::string padded(std::string_view text, std::size_t width);  // cut or padded
+std::string shown(std::string_view text, std::size_t width);   // a console line of a field
+std::string shown(std::string_view message);                   // a message line as it is
+std::string logged(std::string_view text);   // a run-log line: 62 bytes, trailing spaces gone
+std::string logged_line(std::string_view selection_line);  // MSG_20 of a selection line
+// Console and log of a selection line that names no verse, or a verse twice.
+std::string shown_refused(std::string_view selection_line, std::string_view message);
+// MSG_11 of line `line_number` (62 bytes), MSG_30 with its four numbers (60 bytes) and
+// MSG_32 (62 bytes), for shown() and logged().
+std::string not_a_start(int line_number, std::string_view normalised);
+std::string summary(int submitters, int verses, int selectors, int selections);
+std::string error_count(int errors);
+
+// What one run of HVNR200 leaves behind.
+struct Tally {
+  RunResult run;
+  std::string log;     // without time stamps
+  std::string senku;   // ../data/senku.dat
+  std::string sensya;  // ../data/sensya.dat
+};
+// Writes the verse file and ../senku.log and runs HVNR200 with `answers` typed in.
+Tally run_hvnr200(const RunFolder& folder, const std::vector<std::string>& verses,
+                  std::string_view senku_log, std::string_view answers);
+
+// The console between the log-order prompt and the summary line, and the run log between
+// the start message and the summary line.
+std::string console_body(std::string_view console);
+std::string log_body(std::string_view log);
+
+// senku.dat as "points maxflag flags-of-the-selectors" per verse, one per line, and
+// sensya.dat as "count:name,name,...", names without trailing spaces, up to the last
+// position that holds one (a blank one among them shows as an empty name).
+std::string tally_lines(std::string_view senku, int selectors);
+std::string selector_names(std::string_view sensya);
+
+}  // namespace hvn::testing

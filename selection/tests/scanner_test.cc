@@ -1,0 +1,101 @@
+// The I/O-free parts of the scanner, driven through the program struct: normalising,
+// post headers, the end marker and the selection-start decision.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "common/tests/run_folder.h"
+#include "selection/hvnr200.h"
+
+namespace hvn {
+namespace {
+
+using testing::hex;
+
+TEST(Hvnr200Scanner, MarkerBytesAreShiftJis) {
+  EXPECT_EQ(hex("＞〉≫》｜"), "81 84 81 72 81 E2 81 74 81 62");
+  EXPECT_EQ(hex("選句以上"), "91 49 8B E5 88 C8 8F E3");
+}
+
+TEST(Hvnr200Scanner, NormalisesAndRecognisesLines) {
+  struct Case {
+    const char* name;
+    std::string line;  // as read
+    std::string wi_rec;
+    bool header;
+    bool end_marker;
+  };
+  const Case kCases[] = {
+      {"ASCII and full-width spaces go", " 甲 選　", "甲選", false, false},
+      {"end marker with spaces inside", "以　上", "以上", false, true},
+      {"end marker spaced out", " 以 上 ", "以上", false, true},
+      {"end marker after a full-width space", "　以上", "以上", false, true},
+      {"more than the end marker", "以上です", "以上です", false, false},
+      {"81 40 across two characters goes too", "\x82\x81\x40", "\x82", false, false},
+      {"a tab stays", "甲\t選", "甲\t選", false, false},
+      {"only full-width spaces", "　　　", "", false, false},
+      {"post header", "12345/67890", "12345/67890", true, false},
+      {"post header, anything after offset 10", "00012/00011 甲 02/14", "00012/00011甲02/14",
+       true, false},
+      {"header tested as read: leading space", " 12345/67890", "12345/67890", false, false},
+      {"four digits before the slash", "1234/567890", "1234/567890", false, false},
+      {"a dash for the slash", "12345-67890", "12345-67890", false, false},
+      {"full-width digits", "１２３４５/67890", "１２３４５/67890", false, false},
+      {"78 bytes, no space", std::string(78, 'x'), std::string(78, 'x'), false, false},
+  };
+  auto p = std::make_unique<Hvnr200>();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    p->TXT_REC = c.line;
+    p->normalise_selection_line();
+    EXPECT_EQ(hex(p->WI_REC), hex(Text<78>(c.wi_rec)));
+    EXPECT_EQ(p->is_post_header(), c.header);
+    EXPECT_EQ(p->is_end_marker(), c.end_marker);
+  }
+}
+
+TEST(Hvnr200Scanner, FindsTheSelectorName) {
+  struct Case {
+    const char* name;
+    std::string wi_rec;     // normalised
+    std::size_t length;     // of the name; 0: no selection start
+    std::string after_cut;  // WI_REC afterwards
+    bool quoted;
+  };
+  const std::string at_end = std::string(76, 'A') + "選";
+  const Case kCases[] = {
+      {"kanji name", "甲選", 2, "甲選", false},
+      {"two ASCII bytes", "AB選", 2, "AB選", false},
+      {"one byte before", "A選", 0, "A選", false},
+      {"nothing before", "選", 0, "選", false},
+      {"選句 at offset 0 stays", "選句", 0, "選句", false},
+      {"選句 at offset 1 stays", "A選句", 0, "A選句", false},
+      {"句 after 選 is cut", "甲選句", 2, "甲選", false},
+      {"only the last 選句 is cut", "甲選句選句", 6, "甲選句選", false},
+      {"text after 選", "甲選です", 0, "甲選です", false},
+      {"16-byte name", "ABCDEFGHIJKLMNOP選", 16, "ABCDEFGHIJKLMNOP選", false},
+      {"17-byte name", "ABCDEFGHIJKLMNOPQ選", 17, "ABCDEFGHIJKLMNOPQ選", false},
+      {"選 in the last two bytes", at_end, 76, at_end, false},
+      {"quote mark inside the name", "甲＞選", 4, "甲＞選", false},
+      {"full-width >", "＞甲選", 4, "＞甲選", true},
+      {"ASCII >", ">甲選", 3, ">甲選", true},
+      {"ASCII |", "|甲選", 3, "|甲選", true},
+      {"〉", "〉甲選", 4, "〉甲選", true},
+      {"≫", "≫甲選", 4, "≫甲選", true},
+      {"》", "》甲選", 4, "》甲選", true},
+      {"｜ with 選句", "｜甲選句", 4, "｜甲選", true},
+      {"＜ is no quote mark", "＜甲選", 4, "＜甲選", false},
+  };
+  auto p = std::make_unique<Hvnr200>();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    p->WI_REC = c.wi_rec;
+    EXPECT_EQ(p->find_selection_name(), c.length);
+    EXPECT_EQ(hex(p->WI_REC), hex(Text<78>(c.after_cut)));
+    EXPECT_EQ(p->starts_with_quote_marker(), c.quoted);
+  }
+}
+
+}  // namespace
+}  // namespace hvn
