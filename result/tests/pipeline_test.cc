@@ -1,0 +1,34 @@
+// One small gathering through the whole system, as the organiser runs it: HVNR100 on the
+// verse list, HVNR200 on the selection posts (oldest first), HVNR300 for gathering 7.
+// The three programs agree on the data files only if the final listing comes out right.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/tests/run_folder.h"
+#include "result/tests/tally.h"
+
+namespace hvn::testing {
+namespace {
+
+std::string fixture(const std::string& name) { return read_file(HVN_FIXTURES "/" + name); }
+
+TEST(Hvnr300Pipeline, SmallGatheringFromVerseListToListing) {
+  RunFolder folder;
+  folder.put("../kaiku.log", fixture("kaiku.log"));
+  folder.put("../senku.log", fixture("senku.log"));
+
+  RunResult verse_list = folder.program("HVNR100", "\n");
+  ASSERT_EQ(verse_list.status, 0) << verse_list.console;
+  RunResult selection = folder.program("HVNR200", "1\n\n");
+  ASSERT_EQ(selection.status, 0) << selection.console;
+  Hvnr300Run result = run_hvnr300(folder, "7\n\n");
+
+  EXPECT_EQ(result.run.status, 0);
+  EXPECT_EQ(result.run.console, kStart + kPrompt + totals("  3", "  9", "  3", " 15") + kNormalEnd);
+  EXPECT_EQ(result.log, kLogStart + kLogEnd);
+  EXPECT_EQ(result.listing, fixture("kekka.txt")) << hex(result.listing);
+}
+
+}  // namespace
+}  // namespace hvn::testing
