@@ -95,7 +95,9 @@ TEST(Hvnr300Run, InputEndedAtThePromptEndsAbnormally) {
     const char* name;
     std::string input;
     int prompts;
-  } kCases[] = {{"no line at all", "", 1}, {"after a 0", "0\n", 2}, {"a last answer without line end", "abc", 2}};
+  } kCases[] = {{"no line at all", "", 1},
+                {"after a 0", "0\n", 2},
+                {"a last answer without line end", "abc", 2}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     Hvnr300Run r = run_on_tally(senku_dat({{"001", "1", "1", "春", "02"}}),
@@ -145,7 +147,8 @@ TEST(Hvnr300Run, FatalConditionsEndAbnormally) {
          f.put("../data/senku.dat", senku_dat({{"001", "1", "1", "春", "02"}}) + "001");
        },
        kStart + kPrompt + "../data\\senku.dat READ ERROR ??\n" + kAbnormalEnd, ""},
-      {"kekka.txt cannot be written", [](const RunFolder& f) { f.link("../kekka.txt", "/dev/full"); },
+      {"kekka.txt cannot be written",
+       [](const RunFolder& f) { f.link("../kekka.txt", "/dev/full"); },
        kStart + kPrompt + "OUT-FILE WRITE ERROR ??\n" + kAbnormalEnd, ""},
   };
   for (const Case& c : kCases) {
