@@ -58,8 +58,9 @@ struct ScanCase {
 
 TEST(Hvnr200Selection, ScansAndTalliesPosts) {
   const ScanCase kCases[] = {
-      {"five selections closed by the end marker", "1",
-       "00012/00011 甲 02/14\n甲です。\n甲 選\n" + kFive + "以上\nよろしく。\n",
+      {"five selections closed by the end marker; blank lines are skipped", "1",
+       "00012/00011 甲 02/14\n甲です。\n甲 選\n\n" + kV1 + "\n　 \n" +
+           lines({kV2, kV3, kV4, kV5}) + "以上\nよろしく。\n",
        started("甲選"),
        logged("甲選") + kFiveLogged,
        "001 1 1\n001 1 1\n001 1 1\n001 1 1\n001 1 1\n000 0 0\n000 0 0\n000 0 0\n000 0 0\n", 1,
@@ -191,6 +192,19 @@ TEST(Hvnr200Selection, ScansAndTalliesPosts) {
     EXPECT_EQ(tally_lines(t.senku, c.selectors), c.tally);
     EXPECT_EQ(selector_names(t.sensya), c.names);
   }
+}
+
+TEST(Hvnr200Selection, LinesLongerThanAVerseNeverMatch) {
+  // A verse that fills its 56 bytes, and a selection line that goes on after them.
+  const std::string full = "あいうえおかきくけこさしすせそたちつてとなにぬねのはひふ";
+  ASSERT_EQ(full.size(), 56u);
+  RunFolder folder;
+  Tally t = run_hvnr200(folder, {full}, "甲選\n" + full + "へ\n" + full + "\n以上\n", "1\n\n");
+  EXPECT_EQ(console_body(t.run.console),
+            started("甲選") + shown_refused(full + "へ", kMsg22) + shown(kMsg23));
+  EXPECT_EQ(log_body(t.log), logged("甲選") + logged_line(full) + logged(kMsg22) +
+                                 logged_line(full) + logged(kMsg23));
+  EXPECT_EQ(tally_lines(t.senku, 1), "001 1 1\n");
 }
 
 // Posts of one gathering, each opened by a post header.
