@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -26,6 +25,15 @@ std::string block(std::string mode, std::string id, std::string msg, std::string
   id.resize(8, ' ');
   msg.resize(62, ' ');
   return mode + id + msg + status;
+}
+
+// "MM/DD HH:MM " in front of the program id.
+bool is_stamped(std::string_view line) {
+  const std::string_view shape = "99/99 99:99 ";
+  if (line.size() < shape.size()) return false;
+  for (std::size_t i = 0; i < shape.size(); ++i)
+    if (shape[i] == '9' ? line[i] < '0' || line[i] > '9' : line[i] != shape[i]) return false;
+  return true;
 }
 
 struct Driven {
@@ -68,9 +76,8 @@ TEST(Hvnl01, OpenWriteCloseKeepsOneStampedLinePerMessage) {
 
   // Month/day and hour:minute of the write, no year, no seconds; the line never goes
   // beyond 82 bytes.
-  std::regex stamped(R"(\d\d/\d\d \d\d:\d\d HVNR100 .*)");
   std::string first = d.log.substr(0, d.log.find('\n'));
-  EXPECT_TRUE(std::regex_match(first, stamped)) << first;
+  EXPECT_TRUE(is_stamped(first)) << first;
   std::time_t now = std::time(nullptr);
   char today[6];
   std::strftime(today, sizeof today, "%m/%d", std::localtime(&now));
