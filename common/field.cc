@@ -26,4 +26,13 @@ bool is_spaces(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
 }
 
+void replace_pairs(std::span<char> text, std::string_view from, std::string_view to) {
+  for (std::size_t i = 0; i + 1 < text.size(); ++i)
+    if (text[i] == from[0] && text[i + 1] == from[1]) {
+      text[i] = to[0];
+      text[i + 1] = to[1];
+      ++i;
+    }
+}
+
 }  // namespace hvn

@@ -22,6 +22,19 @@ void assign_text(std::span<char> target, std::string_view source);
 // spaces. Negative, zero or positive as a is below, equal to or above b.
 int compare_text(std::string_view a, std::string_view b);
 bool is_spaces(std::string_view text);
+// Replaces each byte pair `from` in `text` by the pair `to`, testing every byte offset
+// from the left, not character boundaries, and going on after each replaced pair. The
+// verse list and the selection posts are both normalised by it, so that their texts
+// compare alike: with the full-width space, 81 81 40 ("＝" then "@") gives 81 20 20.
+void replace_pairs(std::span<char> text, std::string_view from, std::string_view to);
+
+// A literal that fills a field of N bytes exactly: any other width fails the build, so
+// every fixed text keeps the byte positions it was given.
+template <std::size_t N, std::size_t M>
+constexpr std::string_view exact(const char (&literal)[M]) {
+  static_assert(M - 1 == N, "the literal does not fill its field");
+  return {literal, N};
+}
 
 // A text field of N bytes: left-justified, space-padded, never decoded.
 template <std::size_t N>

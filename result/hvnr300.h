@@ -19,13 +19,6 @@ namespace hvn {
 inline constexpr std::size_t kVerseCapacity = 300;
 inline constexpr std::size_t kSelectorCapacity = 100;
 
-// A text field exactly as wide as its literal: declaring it with another width does not
-// compile, so every literal below has its width pinned where it is declared.
-template <std::size_t N>
-Text<N - 1> exactly(const char (&literal)[N]) {
-  return Text<N - 1>(std::string_view(literal, N - 1));
-}
-
 // One record of senku.dat as read (SEN_REC) and one entry of SENKU_TABLE.
 struct SenRec {
   Digits<3> O_SUU;      // the verse's points
@@ -63,13 +56,13 @@ struct WorkArea {
 };
 
 struct ConstantArea {
-  Text<8> PRG_ID = exactly("HVN300  ");  // the id the run log gets
-  Text<1> W_SP = exactly(" ");           // as a line: an empty line
-  Text<2> KNJ_KL = exactly("（");        // bytes KNJ_KL1, KNJ_KL2
-  Text<2> KNJ_KR = exactly("）");        // bytes KNJ_KR1, KNJ_KR2
-  Text<2> KNJ_P = exactly("・");         // bytes KNJ_P1, KNJ_P2
-  Text<2> KNJ_SP = exactly("　");        // bytes KNJ_SP1, KNJ_SP2
-  Text<20> KNJ_DIGITS = exactly("０１２３４５６７８９");  // digit d is entry d + 1
+  Text<8> PRG_ID = exact<8>("HVN300  ");  // the id the run log gets
+  Text<1> W_SP = exact<1>(" ");           // as a line: an empty line
+  Text<2> KNJ_KL = exact<2>("（");        // bytes KNJ_KL1, KNJ_KL2
+  Text<2> KNJ_KR = exact<2>("）");        // bytes KNJ_KR1, KNJ_KR2
+  Text<2> KNJ_P = exact<2>("・");         // bytes KNJ_P1, KNJ_P2
+  Text<2> KNJ_SP = exact<2>("　");        // bytes KNJ_SP1, KNJ_SP2
+  Text<20> KNJ_DIGITS = exact<20>("０１２３４５６７８９");  // digit d is entry d + 1
 };
 
 struct FstatusArea {
@@ -80,29 +73,29 @@ struct FstatusArea {
 
 // The line templates of the listing.
 struct Txt00 {
-  Text<6> head = exactly("■■第");
+  Text<6> head = exact<6>("■■第");
   ZeroSuppressed<3> TXT_KAI_H;  // the gathering number
-  Text<34> tail = exactly("回ＺＯＨボード句会「選句一覧」■■");
+  Text<34> tail = exact<34>("回ＺＯＨボード句会「選句一覧」■■");
 };
 static_assert(sizeof(Txt00) == 43);
 
 struct Txt01 {
-  Text<2> head = exactly("第");
+  Text<2> head = exact<2>("第");
   ZeroSuppressed<3> TXT_KAISUU;  // the gathering number
-  Text<44> tail = exactly("回ＺＯＨボード句会の選句一覧を発表致します。");
+  Text<44> tail = exact<44>("回ＺＯＨボード句会の選句一覧を発表致します。");
 };
 static_assert(sizeof(Txt01) == 49);
 
 struct Txt08 {  // the totals line
-  Text<6> head = exactly("出句＝");
+  Text<6> head = exact<6>("出句＝");
   ZeroSuppressed<2> TXT_SYNINZU;  // submitters
-  Text<3> unit1 = exactly("名(");
+  Text<3> unit1 = exact<3>("名(");
   ZeroSuppressed<3> TXT_SYKUSU;   // verses
-  Text<11> middle = exactly("句)　選句＝");
+  Text<11> middle = exact<11>("句)　選句＝");
   ZeroSuppressed<2> TXT_SENINZU;  // selectors
-  Text<3> unit2 = exactly("名(");
+  Text<3> unit2 = exact<3>("名(");
   ZeroSuppressed<3> TXT_SENKUSU;  // selections
-  Text<3> tail = exactly("句)");
+  Text<3> tail = exact<3>("句)");
 };
 static_assert(sizeof(Txt08) == 36);
 
@@ -125,15 +118,15 @@ struct Hvnr300 {
   WorkArea WORK_AREA;
   ConstantArea CONSTANT_AREA;
   FstatusArea FSTATUS_AREA;
-  Text<28> MSG_01 = exactly("選句結果出力処理を開始します");
-  Text<30> MSG_02 = exactly("選句結果出力処理が終了しました");
-  Text<34> MSG_03 = exactly("選句結果出力処理が異常終了しました");
-  Text<52> MSG_04 = exactly("選句結果データ格納でオーバーフロー・・異常終了します");
+  Text<28> MSG_01 = exact<28>("選句結果出力処理を開始します");
+  Text<30> MSG_02 = exact<30>("選句結果出力処理が終了しました");
+  Text<34> MSG_03 = exact<34>("選句結果出力処理が異常終了しました");
+  Text<52> MSG_04 = exact<52>("選句結果データ格納でオーバーフロー・・異常終了します");
   Txt00 TXT_00;
   Txt01 TXT_01;
-  Text<4> TXT_05 = exactly("以上");
-  Text<22> TXT_06 = exactly("今句会の最高得点句は、");
-  Text<30> TXT_07 = exactly("でした。おめでとうございます！");
+  Text<4> TXT_05 = exact<4>("以上");
+  Text<22> TXT_06 = exact<22>("今句会の最高得点句は、");
+  Text<30> TXT_07 = exact<30>("でした。おめでとうございます！");
   Txt08 TXT_08;
   Txt03 TXT_03;
   EdTensuu ED_TENSUU;

@@ -20,14 +20,6 @@ namespace hvn {
 inline constexpr std::size_t kVerseCapacity = 300;
 inline constexpr std::size_t kSelectorCapacity = 100;
 
-// A fixed text that fills its field exactly: a literal of any other width does not
-// compile, so every message piece keeps the byte positions it was given.
-template <std::size_t N, std::size_t L>
-Text<N> fixed_text(const char (&literal)[L]) {
-  static_assert(L - 1 == N, "the literal must fill the field exactly");
-  return Text<N>(std::string_view(literal, N));
-}
-
 struct WorkArea {
   Text<1> W_ACC;     // the line typed at a closing prompt; never examined
   Text<1> ACC_SORT;  // log order: "1" oldest post first, "2" newest first
@@ -51,9 +43,9 @@ struct WorkArea {
 };
 
 struct ConstantArea {
-  Text<8> PRG_ID = fixed_text<8>("HVN200  ");
-  Text<2> ZEN_SP = fixed_text<2>("　");
-  Text<2> HAN_SP2 = fixed_text<2>("  ");
+  Text<8> PRG_ID = exact<8>("HVN200  ");
+  Text<2> ZEN_SP = exact<2>("　");
+  Text<2> HAN_SP2 = exact<2>("  ");
   struct {
     char KNJ_SEN1 = "選"[0], KNJ_SEN2 = "選"[1];
   } KNJ_SEN_R;
@@ -119,40 +111,40 @@ struct SennameEntry {
 // Messages with variable fields. Numbers show zero-suppressed; texts taken from WI_REC
 // are cut at the field's width, even inside a double-byte character.
 struct Msg11 {  // a line that ends like a selection start but is not taken as one
-  Text<8> lead = fixed_text<8>("★行番号");
+  Text<8> lead = exact<8>("★行番号");
   ZeroSuppressed<3> M11_SEQ;
   Text<1> gap;
-  Text<10> middle = fixed_text<10>("選句開始と");
-  Text<14> tail = fixed_text<14>("見なしません：");
+  Text<10> middle = exact<10>("選句開始と");
+  Text<14> tail = exact<14>("見なしません：");
   Text<26> M11_TEXT;
 };
 static_assert(sizeof(Msg11) == 62);
 
 struct Msg20 {  // the run log's record of one selection line
-  Text<2> lead = fixed_text<2>("　");
+  Text<2> lead = exact<2>("　");
   Text<56> M20_TEXT;
 };
 static_assert(sizeof(Msg20) == 58);
 
 struct Msg30 {  // the closing summary
-  Text<8> lead = fixed_text<8>("◆出句者");
+  Text<8> lead = exact<8>("◆出句者");
   ZeroSuppressed<3> M30_SYUKKU;
-  Text<12> after_syukku = fixed_text<12>("名　　開句数");
+  Text<12> after_syukku = exact<12>("名　　開句数");
   ZeroSuppressed<3> M30_KAIKU;
-  Text<12> after_kaiku = fixed_text<12>("句　　選句者");
+  Text<12> after_kaiku = exact<12>("句　　選句者");
   ZeroSuppressed<3> M30_SENSYA;
-  Text<12> after_sensya = fixed_text<12>("名　　選句数");
+  Text<12> after_sensya = exact<12>("名　　選句数");
   ZeroSuppressed<3> M30_SENKU;
-  Text<4> tail = fixed_text<4>("句◆");
+  Text<4> tail = exact<4>("句◆");
 };
 static_assert(sizeof(Msg30) == 60);
 
 struct Msg32 {  // the error count
-  Text<20> lead = fixed_text<20>("◆◆　エラー・警告が");
+  Text<20> lead = exact<20>("◆◆　エラー・警告が");
   ZeroSuppressed<2> M32_ERRCNT;
-  Text<14> middle = fixed_text<14>("ヶ所あります。");
-  Text<20> request = fixed_text<20>("確認・訂正を願います");
-  Text<6> tail = fixed_text<6>("　◆◆");
+  Text<14> middle = exact<14>("ヶ所あります。");
+  Text<20> request = exact<20>("確認・訂正を願います");
+  Text<6> tail = exact<6>("　◆◆");
 };
 static_assert(sizeof(Msg32) == 62);
 
@@ -176,23 +168,23 @@ struct Hvnr200 {
   Table<SenkuEntry, kVerseCapacity> SENKU_TABLE;
   Table<SennameEntry, kSelectorCapacity> SENNAME_TABLE;
 
-  Text<24> MSG_01 = fixed_text<24>("選句解析処理を" "開始します");
-  Text<26> MSG_02 = fixed_text<26>("選句解析処理が" "終了しました");
-  Text<30> MSG_03 = fixed_text<30>("選句解析処理が" "異常終了しました");
+  Text<24> MSG_01 = exact<24>("選句解析処理を" "開始します");
+  Text<26> MSG_02 = exact<26>("選句解析処理が" "終了しました");
+  Text<30> MSG_03 = exact<30>("選句解析処理が" "異常終了しました");
   Msg11 MSG_11;
   Text<56> MSG_12 =
-      fixed_text<56>("　　★選句発言が重複" "しているので以前の" "選句を無効とします");
+      exact<56>("　　★選句発言が重複" "しているので以前の" "選句を無効とします");
   Text<56> MSG_13 =
-      fixed_text<56>("　　★選句発言が重複" "しているので、この" "選句を無効とします");
+      exact<56>("　　★選句発言が重複" "しているので、この" "選句を無効とします");
   Msg20 MSG_20;
-  Text<34> MSG_21 = fixed_text<34>("　　★この句はすでに" "選句しています");
-  Text<30> MSG_22 = fixed_text<30>("　　★開句にこの句は" "ありません");
-  Text<34> MSG_23 = fixed_text<34>("　　★有効選句数が" "５句でありません");
+  Text<34> MSG_21 = exact<34>("　　★この句はすでに" "選句しています");
+  Text<30> MSG_22 = exact<30>("　　★開句にこの句は" "ありません");
+  Text<34> MSG_23 = exact<34>("　　★有効選句数が" "５句でありません");
   Text<56> MSG_24 =
-      fixed_text<56>("　　★「以上」の記載" "がありませんが、選は" "終了と見なします");
+      exact<56>("　　★「以上」の記載" "がありませんが、選は" "終了と見なします");
   Msg30 MSG_30;
   Text<58> MSG_31 =
-      fixed_text<58>("　　★出句者数と" "選句者数が異なります。" "確認・訂正を願います");
+      exact<58>("　　★出句者数と" "選句者数が異なります。" "確認・訂正を願います");
   Msg32 MSG_32;
 
   RecordFile TXT_FILE{"../senku.log", RecordFile::kLines, FSTATUS_AREA.FSTATUS_TXT};

@@ -37,16 +37,10 @@ void Hvnr200::read_selection_line() {
 }
 
 void Hvnr200::normalise_selection_line() {
-  const Text<2>& ZEN_SP = CONSTANT_AREA.ZEN_SP;
-  auto& line = TXT_REC.bytes;
-  for (std::size_t i = 0; i + 1 < line.size(); ++i)
-    if (line[i] == ZEN_SP.bytes[0] && line[i + 1] == ZEN_SP.bytes[1]) {
-      line[i] = CONSTANT_AREA.HAN_SP2.bytes[0];
-      line[i + 1] = CONSTANT_AREA.HAN_SP2.bytes[1];
-    }
+  replace_pairs(TXT_REC.bytes, CONSTANT_AREA.ZEN_SP, CONSTANT_AREA.HAN_SP2);
   WI_REC = "";
   std::size_t next = 0;
-  for (char c : line)
+  for (char c : TXT_REC.bytes)
     if (c != ' ') WI_REC.bytes[next++] = c;
 }
 

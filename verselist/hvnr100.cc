@@ -108,19 +108,7 @@ void Hvnr100::build_ot_rec() {
 
 void Hvnr100::normalise_wi_rec() {
   WI_REC = IN_REC;
-  // Every byte offset, not every character: the trail byte 81 of "＝" followed by "@"
-  // (81 81 40) gives 81 20 20. HVNR200 scans its selection lines the same way, so both
-  // sides' comparison texts stay alike.
-  WORK_AREA.SS1 = 1;
-  while (WORK_AREA.SS1 < 80) {
-    std::span<char> pair = std::span(WI_REC.bytes).subspan(WORK_AREA.SS1 - 1, 2);
-    if (std::string_view(pair.data(), 2) == WORK_AREA.ZEN_SP.view()) {
-      assign_text(pair, WORK_AREA.HAN_SP2);
-      WORK_AREA.SS1 += 2;
-    } else {
-      ++WORK_AREA.SS1;
-    }
-  }
+  replace_pairs(WI_REC.bytes, WORK_AREA.ZEN_SP, WORK_AREA.HAN_SP2);
 }
 
 void Hvnr100::finish() {

@@ -14,13 +14,6 @@ namespace hvn {
 // O_SEQ has three digits; a verse list with more verses ends abnormally.
 inline constexpr std::size_t kVerseCapacity = 999;
 
-// A literal that fills a field of N bytes exactly: a wrong width fails the build.
-template <std::size_t N, std::size_t M>
-constexpr std::string_view exact(const char (&literal)[M]) {
-  static_assert(M - 1 == N, "the literal does not fill its field");
-  return {literal, N};
-}
-
 struct WorkArea {
   Text<1> W_ACC;                   // the closing prompt's answer, never examined
   Text<3> END_FLG;                 // "END" once reading stops

@@ -52,6 +52,26 @@ TEST(TextField, ComparesAsSpacePaddedUnsignedBytes) {
   EXPECT_TRUE(Text<3>().is_spaces());
 }
 
+TEST(TextField, ReplacePairsScansEveryByteOffset) {
+  struct Case {
+    const char* name;
+    std::string_view text, expected;
+  };
+  const Case kCases[] = {
+      {"full-width spaces", "A\x81\x40\x81\x40" "B", "A    B"},
+      {"trail byte 81 before 40 pairs too", "\x81\x81\x40", "\x81  "},
+      {"after a replaced pair the scan goes on", "\x81\x40\x40", "  \x40"},
+      {"pair at the last offset", "AB\x81\x40", "AB  "},
+      {"lone lead byte at the end", "AB\x81", "AB\x81"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::string text(c.text);
+    replace_pairs(text, "　", "  ");
+    EXPECT_EQ(hex(text), hex(c.expected));
+  }
+}
+
 TEST(NumericFields, AssignKeepsLowOrderDigits) {
   Digits<3> seq;
   EXPECT_EQ(std::string_view(seq), "000");
