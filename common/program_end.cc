@@ -7,12 +7,19 @@
 
 namespace hvn {
 
+namespace {
+ProcessEnd g_process_end = nullptr;
+}  // namespace
+
+void set_process_end(ProcessEnd end) { g_process_end = end; }
+
 void end_process(std::string_view message, std::string_view prompt, Text<1>& W_ACC,
                  int status) {
   show_line(message);
   show(prompt);
   accept(W_ACC.bytes);
   platform::flush_console();
+  if (g_process_end != nullptr) g_process_end(status);
   std::exit(status);
 }
 

@@ -19,6 +19,11 @@ inline constexpr std::string_view kEnterPromptCapitalK = "Enter Keyを押して�
 [[noreturn]] void end_process(std::string_view message, std::string_view prompt,
                               Text<1>& W_ACC, int status);
 
+// Where end_process ends the process: std::exit by default. A driver that runs a
+// program's steps in-process (a fuzz target) puts its own here; it must not return.
+using ProcessEnd = void (*)(int status);
+void set_process_end(ProcessEnd end);
+
 // Exit statuses: nothing in the system reads them, but scripts around it do.
 inline constexpr int kNormalEnd = 0;
 inline constexpr int kAbnormalEnd = 1;
