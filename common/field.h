@@ -50,6 +50,10 @@ struct Text {
   operator std::string_view() const { return {bytes.data(), N}; }
   std::string_view view() const { return *this; }
   bool operator==(std::string_view s) const { return compare_text(view(), s) == 0; }
+  template <std::size_t M>
+  bool operator==(const Text<M>& other) const {
+    return compare_text(view(), other.view()) == 0;
+  }
   bool is_spaces() const { return hvn::is_spaces(view()); }
 };
 

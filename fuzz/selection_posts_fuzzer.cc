@@ -1,0 +1,43 @@
+// Any text as the selection posts ../senku.log, through the whole run of HVNR200 in
+// both log orders, on a small fixed verse list; the tally's rules are checked after.
+#include <memory>
+#include <string>
+
+#include "fuzz/fuzz_driver.h"
+#include "fuzz/selection_check.h"
+
+namespace {
+
+// Comparison texts the posts can name; the last one twice, as a verse list may have it.
+const char* const kVerses[] = {"春の風", "夏の雨", "秋の月", "冬の雪", "ABC", "A", "ABC"};
+
+std::string verse_file() {
+  std::string records;
+  for (const char* text : kVerses) {
+    hvn::KaiRec rec;
+    rec.KAI_TEXT_ORG = text;
+    rec.KAI_TEXT_CMP = text;
+    rec.KAI_LNG = std::string_view(text).size();
+    records.append(hvn::text_of(rec));
+  }
+  return records;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  hvn::fuzz::enter_gathering_folder();
+  hvn::fuzz::put("../data/kaiku.dat", verse_file());
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  hvn::fuzz::put("../senku.log", hvn::fuzz::bytes_of_input(data, size));
+  for (const char* order : {"1", "2"}) {
+    auto program = std::make_unique<hvn::Hvnr200>();
+    program->WORK_AREA.ACC_SORT = order;  // answered before the prompt is shown
+    hvn::fuzz::run_to_end(*program);
+    hvn::fuzz::check_tally(*program);
+  }
+  return 0;
+}
