@@ -12,17 +12,6 @@ namespace {
 
 const std::string kNoTotals = "出句＝ 0名(  0句)　選句＝ 0名(  0句)";
 
-// Each status after `text` in the console: checked to be no success, then shown as "??".
-std::string mask_statuses(std::string console, std::string_view text) {
-  for (std::size_t at = console.find(text); at != std::string::npos;
-       at = console.find(text, at + 1)) {
-    std::size_t status = at + text.size();
-    EXPECT_NE(console.substr(status, 2), "00");
-    console.replace(status, 2, "??");
-  }
-  return console;
-}
-
 TEST(Hvnr300Run, ListsGathering12) {
   RunFolder folder;
   folder.put("../data/senku.dat", senku_dat({{"002", "101", "1", "春の風", "06"},

@@ -1,5 +1,6 @@
 // What the HVNR300 tests share: tally files written as records directly, as HVNR200
 // leaves them, the run of HVNR300 in a gathering folder, and the texts it shows.
+// The fault tests use the tally files and the status mask too.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -41,6 +42,17 @@ inline std::string sensya_dat(std::string_view count, const std::vector<std::str
   std::string out = padded(count, 3);
   for (std::string_view name : names) out += padded(name, 16);
   return padded(out, 1603);
+}
+
+// Each status after `text` in the console: checked to be no success, then shown as "??".
+inline std::string mask_statuses(std::string console, std::string_view text) {
+  for (std::size_t at = console.find(text); at != std::string::npos;
+       at = console.find(text, at + 1)) {
+    std::size_t status = at + text.size();
+    EXPECT_NE(console.substr(status, 2), "00");
+    console.replace(status, 2, "??");
+  }
+  return console;
 }
 
 inline const std::string kStart = "選句結果出力処理を開始します\n";

@@ -1,0 +1,278 @@
+// The three programs run end to end against faults of their surroundings: an output on a
+// full disk, a folder where an input should be, no data folder, a run log that cannot be
+// opened, no HVNL01 beside the program, the console input ended at a prompt. Every run
+// must end the way its program is built to end, and leave every file it did not get to
+// exactly as it was. The faults hold for root too: no permissions are involved.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/tests/run_folder.h"
+#include "result/tests/tally.h"
+
+namespace hvn::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every file of a gathering, as the programs spell them from the working folder.
+const char* const kFiles[] = {"../kaiku.log",      "../data/kaiku.dat",  "../senku.log",
+                              "../data/senku.dat", "../data/sensya.dat", "../kekka.txt",
+                              "../runlog.txt"};
+
+// One small gathering that flows through the three programs: three verses, and one
+// selector whose selection is still open when the posts end (so it counts without the
+// five-selection check, and the console stays short). What one program writes is what
+// the next one reads.
+std::string verse_record(const char* seq, std::string_view verse) {
+  return seq + padded(verse, 56) + padded(verse, 56) + "06";
+}
+const std::string kVerseList = "句会のお知らせ\n-----\n古池や\n夏草や\n閑さや\n-----\n";
+const std::string kVerseFile =
+    verse_record("001", "古池や") + verse_record("002", "夏草や") + verse_record("003", "閑さや");
+const std::string kPosts = "甲選\n古池や\n";
+const std::string kTally = senku_dat({{"001", "1", "1", "古池や", "06"},
+                                      {"000", "", "0", "夏草や", "06"},
+                                      {"000", "", "0", "閑さや", "06"}});
+const std::string kNames = sensya_dat("001", {"甲"});
+const std::map<std::string, std::string> kGathering = {
+    {"../kaiku.log", kVerseList}, {"../data/kaiku.dat", kVerseFile}, {"../senku.log", kPosts},
+    {"../data/senku.dat", kTally}, {"../data/sensya.dat", kNames}};
+
+struct Program {
+  const char* name;
+  std::vector<std::string> inputs;  // from the gathering; every other file is an earlier run's
+  std::string id;                   // LOG_MSG1
+  std::string start, end;           // its start and end messages
+  std::string abnormal_end;         // its abnormal-end message line and prompt
+};
+const Program kHvnr100 = {"HVNR100", {"../kaiku.log"}, "HVNR100 ", "開句解析処理を開始します",
+                          "開句解析処理が終了しました",
+                          "開句解析処理が異常終了しました\nEnter keyを押してください : "};
+const Program kHvnr200 = {"HVNR200", {"../senku.log", "../data/kaiku.dat"}, "HVN200  ",
+                          "選句解析処理を開始します", "選句解析処理が終了しました",
+                          "選句解析処理が異常終了しました\nEnter Keyを押してください : "};
+const Program kHvnr300 = {"HVNR300", {"../data/senku.dat", "../data/sensya.dat"}, "HVN300  ",
+                          "選句結果出力処理を開始します", "選句結果出力処理が終了しました",
+                          "選句結果出力処理が異常終了しました\nEnter Keyを押してください : "};
+
+const std::string kTotals100 = "　※　開句数  3句　出句者数  1名　※";
+const std::string kSummary200 = "◆出句者  1名　　開句数  3句　　選句者  1名　　選句数  1句◆";
+const std::string kLogOrderPrompt = "ログ昇順：1  降順：2  Key-in  ";
+const std::string kNumberPrompt = "句会回数３桁を入力してください：";
+const std::string kNormalEndPrompt = "Enter keyを押してください : ";
+
+std::string logged(const Program& p, std::string_view text) {
+  return p.id + std::string(text) + "\n";
+}
+
+// HVNL01's report of a failed file operation: the status, the caller's whole block with
+// LOG_STATUS still two spaces, and its own prompt.
+std::string library_report(const Program& p, std::string_view mode, std::string_view message) {
+  return "***** HVNL01 LOG-FILE ACCESS ERR ??\n" + std::string(mode) + p.id +
+         padded(message, 62) + "  \nEnter Keyを押してください:";
+}
+
+// What HVNR200 shows and logs of the posts before it writes the tally files.
+const std::string kPostsShown = padded("甲選", 78) + "\n";
+const std::string kPostsLogged = logged(kHvnr200, "甲選") + logged(kHvnr200, "　古池や");
+
+// The faults. One that takes a file away (a link to /dev/full, a folder, no data folder)
+// leaves a path that is no regular file, and the run must leave it so.
+using Arrange = std::function<void(const RunFolder&)>;
+struct Fault {
+  std::string what;
+  Arrange arrange = [](const RunFolder&) {};
+  int status = 1;                // after the abnormal end, or when HVNL01 is not found
+  bool without_library = false;  // run from a copy of the program in a folder of its own
+  bool ends_input = false;       // the input ends at the program's question
+};
+Fault on_full_disk(const char* path) {
+  return {.what = std::string(path) + " on a full disk",
+          .arrange = [path](const RunFolder& f) { f.link(path, "/dev/full"); }};
+}
+Fault folder_instead(const char* path) {
+  return {.what = std::string(path) + " is a folder", .arrange = [path](const RunFolder& f) {
+            f.remove(path);
+            f.make_dir(path);
+          }};
+}
+const Fault kNoDataFolder = {.what = "no data folder",
+                             .arrange = [](const RunFolder& f) { f.remove("../data"); }};
+const Fault kNoLibrary = {.what = "no HVNL01 beside the program", .without_library = true};
+const Fault kInputEnds = {.what = "input ended at the program's question", .ends_input = true};
+const Fault kNoFault = {.what = "nothing wrong up to the closing prompt", .status = 0};
+
+struct Case {
+  const Program* program;
+  Fault fault;
+  // Typed before the fault shows. The run is made twice: with Enter typed at every prompt
+  // after it (the library's, the abnormal end's, the closing one), and with the input
+  // ended there. Both must end alike.
+  std::string input;
+  std::string console;  // after the start message line; "??" is a status other than "00"
+  // The files the run changed, the run log without its time stamps. Every other file of
+  // the gathering must hold afterwards what it held before the run, byte for byte.
+  std::map<std::string, std::string> changed;
+};
+
+const std::string kLog100 = logged(kHvnr100, kHvnr100.start);
+const std::string kLog200 = logged(kHvnr200, kHvnr200.start);
+const std::string kLog300 = logged(kHvnr300, kHvnr300.start);
+const std::string kModuleNotFound = "MODULE HVNL01 NOT FOUND: <alone>/HVNL01.so\n";
+const std::string kListing = listing("  7", "古池や　（１）\n（甲）\n\n", "古池や　（１）\n",
+                                     "出句＝ 1名(  3句)　選句＝ 1名(  1句)");
+
+const Case kCases[] = {
+    // HVNR100 reads ../kaiku.log and writes ../data/kaiku.dat.
+    {&kHvnr100, on_full_disk("../data/kaiku.dat"), "",
+     "OT-FILE WRITE ERROR ??\n" + kHvnr100.abnormal_end,
+     {{"../runlog.txt", kLog100 + logged(kHvnr100, "古池や")}}},
+    {&kHvnr100, on_full_disk("../runlog.txt"), "",
+     library_report(kHvnr100, "WRITE", kHvnr100.start) + kHvnr100.abnormal_end, {}},
+    {&kHvnr100, folder_instead("../kaiku.log"), "",
+     "IN-FILE OPEN ERROR ??\n" + kHvnr100.abnormal_end, {{"../runlog.txt", kLog100}}},
+    {&kHvnr100, kNoDataFolder, "", "OT-FILE OPEN ERROR ??\n" + kHvnr100.abnormal_end,
+     {{"../runlog.txt", kLog100}}},
+    {&kHvnr100, folder_instead("../runlog.txt"), "",
+     library_report(kHvnr100, "OPENO", "") + kHvnr100.abnormal_end, {}},
+    {&kHvnr100, kNoLibrary, "", kModuleNotFound, {}},
+    {&kHvnr100, kNoFault, "", kTotals100 + "\n" + kHvnr100.end + "\n" + kNormalEndPrompt,
+     {{"../data/kaiku.dat", kVerseFile},
+      {"../runlog.txt", kLog100 + logged(kHvnr100, "古池や") + logged(kHvnr100, "夏草や") +
+                            logged(kHvnr100, "閑さや") + logged(kHvnr100, kTotals100) +
+                            logged(kHvnr100, kHvnr100.end) + "\n"}}},
+
+    // HVNR200 asks the log order, reads ../senku.log and ../data/kaiku.dat, and writes
+    // ../data/senku.dat and ../data/sensya.dat.
+    {&kHvnr200, kInputEnds, "", kLogOrderPrompt + "\n" + kHvnr200.abnormal_end, {}},
+    {&kHvnr200, folder_instead("../senku.log"), "1\n",
+     kLogOrderPrompt + "TXT-FILE OPEN ERROR ??\n" + kHvnr200.abnormal_end,
+     {{"../runlog.txt", kLog200}}},
+    {&kHvnr200, folder_instead("../data/kaiku.dat"), "1\n",
+     kLogOrderPrompt + "KAI-FILE OPEN ERROR ??\n" + kHvnr200.abnormal_end,
+     {{"../runlog.txt", kLog200}}},
+    {&kHvnr200, kNoDataFolder, "1\n",
+     kLogOrderPrompt + "KAI-FILE OPEN ERROR ??\n" + kHvnr200.abnormal_end,
+     {{"../runlog.txt", kLog200}}},
+    {&kHvnr200, on_full_disk("../data/senku.dat"), "1\n",
+     kLogOrderPrompt + kPostsShown + "OUT-FILE WRITE ERROR ??\n" + kHvnr200.abnormal_end,
+     {{"../data/sensya.dat", ""}, {"../runlog.txt", kLog200 + kPostsLogged}}},
+    {&kHvnr200, on_full_disk("../data/sensya.dat"), "1\n",
+     kLogOrderPrompt + kPostsShown + "NAM-FILE WRITE ERROR ??\n" + kHvnr200.abnormal_end,
+     {{"../data/senku.dat", kTally}, {"../runlog.txt", kLog200 + kPostsLogged}}},
+    {&kHvnr200, on_full_disk("../runlog.txt"), "1\n",
+     kLogOrderPrompt + library_report(kHvnr200, "WRITE", kHvnr200.start) + kHvnr200.abnormal_end,
+     {}},
+    {&kHvnr200, folder_instead("../runlog.txt"), "1\n",
+     kLogOrderPrompt + library_report(kHvnr200, "OPENO", "") + kHvnr200.abnormal_end, {}},
+    {&kHvnr200, kNoLibrary, "1\n", kLogOrderPrompt + kModuleNotFound, {}},
+    {&kHvnr200, kNoFault, "1\n",
+     kLogOrderPrompt + kPostsShown + kSummary200 + "\n" + kHvnr200.end + "\n" + kNormalEndPrompt,
+     {{"../data/senku.dat", kTally},
+      {"../data/sensya.dat", kNames},
+      {"../runlog.txt", kLog200 + kPostsLogged + logged(kHvnr200, kSummary200) +
+                            logged(kHvnr200, kHvnr200.end) + "\n"}}},
+
+    // HVNR300 reads ../data/senku.dat and ../data/sensya.dat, asks the gathering number
+    // and writes ../kekka.txt.
+    {&kHvnr300, folder_instead("../data/senku.dat"), "",
+     "SEN-FILE OPEN ERROR ??\n" + kHvnr300.abnormal_end, {{"../runlog.txt", kLog300}}},
+    {&kHvnr300, folder_instead("../data/sensya.dat"), "",
+     "NAM-FILE OPEN ERROR ??\n" + kHvnr300.abnormal_end, {{"../runlog.txt", kLog300}}},
+    {&kHvnr300, kNoDataFolder, "", "SEN-FILE OPEN ERROR ??\n" + kHvnr300.abnormal_end,
+     {{"../runlog.txt", kLog300}}},
+    {&kHvnr300, kInputEnds, "", kNumberPrompt + "\n" + kHvnr300.abnormal_end,
+     {{"../kekka.txt", ""}, {"../runlog.txt", kLog300}}},
+    {&kHvnr300, on_full_disk("../kekka.txt"), "7\n",
+     kNumberPrompt + "OUT-FILE WRITE ERROR ??\n" + kHvnr300.abnormal_end,
+     {{"../runlog.txt", kLog300}}},
+    {&kHvnr300, on_full_disk("../runlog.txt"), "",
+     library_report(kHvnr300, "WRITE", kHvnr300.start) + kHvnr300.abnormal_end, {}},
+    {&kHvnr300, folder_instead("../runlog.txt"), "",
+     library_report(kHvnr300, "OPENO", "") + kHvnr300.abnormal_end, {}},
+    {&kHvnr300, kNoLibrary, "", kModuleNotFound, {}},
+    {&kHvnr300, kNoFault, "7\n",
+     kNumberPrompt + totals("  1", "  3", "  1", "  1") + kHvnr300.end + "\n" + kNormalEndPrompt,
+     {{"../kekka.txt", kListing},
+      {"../runlog.txt", kLog300 + logged(kHvnr300, kHvnr300.end) + "\n"}}},
+};
+
+// Each file's bytes, or nullopt where there is no regular file (missing, a folder, a link
+// to a device).
+using Files = std::map<std::string, std::optional<std::string>>;
+Files files_of(const RunFolder& folder) {
+  Files files;
+  for (const char* path : kFiles) {
+    std::error_code ignored;
+    files[path] = fs::is_regular_file(folder.path(path), ignored)
+                      ? std::optional<std::string>(folder.get(path))
+                      : std::nullopt;
+  }
+  return files;
+}
+
+// The gathering as the program finds it: its inputs, and an earlier run's text in every
+// other file, so that a file it should not reach shows whether it did.
+void arrange_gathering(const RunFolder& folder, const Program& p) {
+  for (const char* path : kFiles) {
+    bool input = std::find(p.inputs.begin(), p.inputs.end(), path) != p.inputs.end();
+    folder.put(path, input ? kGathering.at(path) : std::string(path) + " of an earlier run\n");
+  }
+}
+
+// Runs the program from a copy in a folder of its own, where no HVNL01 lies beside it.
+// The copy's folder shows as <alone> on the console.
+RunResult run_without_library(const RunFolder& folder, const Program& p, std::string_view input) {
+  folder.make_dir("../alone");
+  std::string alone = fs::canonical(folder.path("../alone")).string();
+  fs::copy_file(bin_folder() + "/" + p.name, alone + "/" + p.name);
+  RunResult run = folder.run(alone + "/" + p.name, input);
+  for (std::size_t at; (at = run.console.find(alone)) != std::string::npos;)
+    run.console.replace(at, alone.size(), "<alone>");
+  return run;
+}
+
+TEST(FaultInjection, EveryFaultEndsAsDecided) {
+  for (const Case& c : kCases) {
+    std::vector<std::string> inputs = {c.input};
+    if (!c.fault.ends_input) inputs.push_back(c.input + "\n\n");
+    for (const std::string& input : inputs) {
+      SCOPED_TRACE(std::string(c.program->name) + ", " + c.fault.what +
+                   (input.size() > c.input.size() ? ", Enter typed" : ", input ended"));
+      RunFolder folder;
+      arrange_gathering(folder, *c.program);
+      c.fault.arrange(folder);
+      const Files before = files_of(folder);
+
+      RunResult run = c.fault.without_library ? run_without_library(folder, *c.program, input)
+                                              : folder.program(c.program->name, input);
+      EXPECT_EQ(run.status, c.fault.status);
+      std::string console = run.console;
+      for (std::string_view text : {"OPEN ERROR ", "WRITE ERROR ", "ACCESS ERR "})
+        console = mask_statuses(console, text);
+      EXPECT_EQ(console, c.program->start + "\n" + c.console) << hex(run.console);
+
+      Files after = files_of(folder);
+      for (const char* path : kFiles) {
+        auto changed = c.changed.find(path);
+        if (changed == c.changed.end()) {
+          EXPECT_EQ(after[path], before.at(path)) << path << " was not to be touched";
+          continue;
+        }
+        std::optional<std::string> bytes = after[path];
+        if (bytes && changed->first == "../runlog.txt") bytes = log_without_stamps(*bytes);
+        EXPECT_EQ(bytes, changed->second) << path;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace hvn::testing
