@@ -63,13 +63,19 @@ hvn_heading() {  # program: what it does and what it asks, before it starts
   [ "$1" != HVNR200 ] || echo "    1 when the oldest post comes first in senku.log, 2 when the newest does"
 }
 
-# Runs a program in the folder $2 (the gathering's work/), its console output through
-# the command $3..., and sets hvn_status to the program's exit status: 0 for its normal
-# end, other than 0 for its abnormal end.
+# Runs a program with the gathering folder $1's work/ as its working folder, its console
+# output through the command $3..., and sets hvn_status to its exit status: 0 for its
+# normal end, other than 0 for its abnormal end. Each program starts runlog.txt anew, so
+# its run log is kept after it as runlog.<program>.utf-8.txt.
 hvn_run() {
-  local program=$1 work=$2
+  local folder=$1 program=$2
   shift 2
-  (cd -- "$work" && exec "$hvn_bin/$program") | "$@" && hvn_status=0 || hvn_status=${PIPESTATUS[0]}
+  rm -f -- "$folder/runlog.txt" "$folder/runlog.$program.utf-8.txt"
+  (cd -- "$folder/work" && exec "$hvn_bin/$program") | "$@" && hvn_status=0 || hvn_status=${PIPESTATUS[0]}
+  if [ -f "$folder/runlog.txt" ]; then
+    # A message cut inside a character is logged so: the copy shows U+FFFD, silently.
+    (cd -- "$folder" && "$hvn_bin/hvn_text" to-utf-8 runlog.txt "runlog.$program.utf-8.txt" 2>/dev/null)
+  fi
 }
 
 # The listing as UTF-8 beside it, for posting from a UTF-8 system: kekka.utf-8.txt.

@@ -119,6 +119,11 @@ TEST(WorkflowGathering, Utf8PostsGiveTheSameListingAndKeepTheirOriginals) {
   EXPECT_EQ(folder.get("g/senku.log"), senku);
   EXPECT_EQ(folder.get("g/kaiku.utf-8.log"), as_utf8(kaiku));
   EXPECT_EQ(folder.get("g/senku.utf-8.log"), as_utf8(senku));
+  // HVNR300 started runlog.txt anew; HVNR200's run log, with its reports, is kept.
+  EXPECT_THAT(log_without_stamps(folder.get("g/runlog.HVNR200.utf-8.txt")),
+              HasSubstr(as_utf8("HVN200  　夕立や軒に並んだ自転車や\nHVN200  　　★開句にこの句はありません\n")));
+  EXPECT_EQ(log_without_stamps(folder.get("g/runlog.HVNR300.utf-8.txt")),
+            as_utf8(log_without_stamps(folder.get("g/runlog.txt"))));
 
   // A corrected verse list in UTF-8 again (CR LF this time): its original goes beside the
   // first one, never over it; senku.log is Shift-JIS now and stays as it is. Outside a
@@ -184,6 +189,8 @@ TEST(WorkflowGathering, StopsAfterAnAbnormalEnd) {
   EXPECT_THAT(terminal.shown(), HasSubstr("HVNR200 ended abnormally"));
   EXPECT_THAT(terminal.shown(), Not(HasSubstr("HVNR300")));
   EXPECT_FALSE(folder.exists("../kekka.txt"));
+  EXPECT_EQ(log_without_stamps(folder.get("../runlog.HVNR200.utf-8.txt")),
+            as_utf8("HVN200  選句解析処理を開始します\n"));
 }
 
 TEST(WorkflowGathering, WantsATerminalForTheAnswers) {
