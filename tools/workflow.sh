@@ -1,5 +1,6 @@
 # What ./run-sample and ./run-gathering share: finding the programs (building them when
-# needed), running one of them in a gathering folder, and the UTF-8 copy of the listing.
+# needed), running one of them in a gathering folder and keeping its run log, and the
+# UTF-8 copy of the listing.
 # Sourced by both; they set hvn_root (the repository) and hvn_name (their own name).
 
 hvn_programs=(HVNR100 HVNR200 HVNR300)
