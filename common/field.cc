@@ -27,12 +27,20 @@ bool is_spaces(std::string_view text) {
 }
 
 void replace_pairs(std::span<char> text, std::string_view from, std::string_view to) {
-  for (std::size_t i = 0; i + 1 < text.size(); ++i)
-    if (text[i] == from[0] && text[i + 1] == from[1]) {
-      text[i] = to[0];
-      text[i + 1] = to[1];
-      ++i;
+  if (text.size() < 2) return;
+  char* last = text.data() + text.size() - 1;  // a pair cannot start here
+  // Hops from one first byte to the next: every line of the selection posts passes here.
+  for (char* p = text.data(); p < last;) {
+    p = static_cast<char*>(std::memchr(p, from[0], static_cast<std::size_t>(last - p)));
+    if (p == nullptr) return;
+    if (p[1] == from[1]) {
+      p[0] = to[0];
+      p[1] = to[1];
+      p += 2;
+    } else {
+      ++p;
     }
+  }
 }
 
 }  // namespace hvn

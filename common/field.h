@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <span>
 #include <string_view>
 #include <type_traits>
@@ -49,10 +50,15 @@ struct Text {
   }
   operator std::string_view() const { return {bytes.data(), N}; }
   std::string_view view() const { return *this; }
-  bool operator==(std::string_view s) const { return compare_text(view(), s) == 0; }
+  // A text of the field's own width, as a flag word mostly is, needs no padding rule:
+  // the programs test their flags on every line.
+  bool operator==(std::string_view s) const {
+    if (s.size() == N) return std::memcmp(bytes.data(), s.data(), N) == 0;
+    return compare_text(view(), s) == 0;
+  }
   template <std::size_t M>
   bool operator==(const Text<M>& other) const {
-    return compare_text(view(), other.view()) == 0;
+    return *this == other.view();
   }
   bool is_spaces() const { return hvn::is_spaces(view()); }
 };

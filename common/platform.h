@@ -30,6 +30,11 @@ std::optional<std::size_t> read_console_line(std::span<char> line);
 // Opens a file in binary mode. A backslash in `path` is read as the platform's separator.
 // Null on failure, with errno set; a folder never opens (EISDIR or EACCES).
 std::FILE* open_file(const char* path, const char* mode);
+// Reads up to bytes.size() bytes of a file opened for input, past its stdio buffer:
+// whatever one read of the system gives, waiting only while nothing has come (a pipe
+// gives what its writer has written so far). 0 at the end of the input; nullopt on a
+// failure, with errno set.
+std::optional<std::size_t> read_some(std::FILE* file, std::span<char> bytes);
 
 // Shared libraries, loaded by file path. The library stays loaded until the process ends.
 using Entry = int (*)(void*);

@@ -50,6 +50,15 @@ std::FILE* open_file(const char* path, const char* mode) {
   return file;
 }
 
+std::optional<std::size_t> read_some(std::FILE* file, std::span<char> bytes) {
+  ssize_t n;
+  do {
+    n = read(fileno(file), bytes.data(), bytes.size());
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) return std::nullopt;
+  return static_cast<std::size_t>(n);
+}
+
 const char* program_folder() {
   static char folder[PATH_MAX];
   if (folder[0] == '\0') {

@@ -47,6 +47,12 @@ std::optional<std::size_t> read_console_line(std::span<char> line) {
 // Windows takes the backslash as a separator: paths are used as spelled.
 std::FILE* open_file(const char* path, const char* mode) { return std::fopen(path, mode); }
 
+std::optional<std::size_t> read_some(std::FILE* file, std::span<char> bytes) {
+  int n = _read(_fileno(file), bytes.data(), static_cast<unsigned>(bytes.size()));
+  if (n < 0) return std::nullopt;
+  return static_cast<std::size_t>(n);
+}
+
 const char* program_folder() {
   static char folder[MAX_PATH + 1];
   if (folder[0] == '\0') {

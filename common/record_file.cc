@@ -1,6 +1,8 @@
 #include "common/record_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "common/console.h"
 #include "common/platform.h"
@@ -58,6 +60,7 @@ void RecordFile::open(const char* mode, bool for_input) {
     return;
   }
   for_input_ = for_input;
+  ahead_next_ = ahead_end_ = 0;
   status_ = "00";
 }
 
@@ -88,22 +91,38 @@ RecordFile::Read RecordFile::read(std::span<char> record) {
   }
 
   std::size_t length = 0;
-  int c;
   bool cr_last = false;
-  while ((c = std::getc(file_)) != EOF && c != '\n') {
-    if (length < record.size()) record[length] = static_cast<char>(c);
-    cr_last = c == '\r';
-    ++length;
+  bool line_end = false;
+  while (!line_end) {
+    if (ahead_next_ == ahead_end_) {
+      // One read of the system at a time: a writer that keeps the file open after the
+      // last line wanted must not hold the program up.
+      std::optional<std::size_t> got = platform::read_some(file_, ahead_);
+      if (!got) {
+        fail(errno);
+        return Read::kFailed;
+      }
+      if (*got == 0) break;
+      ahead_next_ = 0;
+      ahead_end_ = *got;
+    }
+    const char* from = ahead_.data() + ahead_next_;
+    std::size_t n = ahead_end_ - ahead_next_;
+    if (const void* lf = std::memchr(from, '\n', n)) {
+      n = static_cast<std::size_t>(static_cast<const char*>(lf) - from);
+      line_end = true;
+    }
+    if (length < record.size())
+      std::memcpy(record.data() + length, from, std::min(n, record.size() - length));
+    if (n > 0) cr_last = from[n - 1] == '\r';
+    length += n;
+    ahead_next_ += line_end ? n + 1 : n;
   }
-  if (std::ferror(file_)) {
-    fail(errno);
-    return Read::kFailed;
-  }
-  if (c == EOF && length == 0) {
+  if (!line_end && length == 0) {
     status_ = kStatusEnd;
     return Read::kEnd;
   }
-  if (c == '\n' && cr_last) --length;  // CR LF: the CR belongs to the line end
+  if (line_end && cr_last) --length;  // CR LF: the CR belongs to the line end
   if (length < record.size()) assign_text(record.subspan(length), {});
   status_ = "00";
   return Read::kRecord;

@@ -3,6 +3,7 @@
 // the status field bound at construction. The end of the input is no failure.
 #pragma once
 
+#include <array>
 #include <cstdio>
 #include <span>
 
@@ -50,6 +51,11 @@ class RecordFile {
   Text<2>& status_;
   std::FILE* file_ = nullptr;
   bool for_input_ = false;
+  // Lines are cut from a block read ahead, not taken a byte at a time: the selection
+  // posts run to thousands of lines. Only lines are read this way; records use stdio.
+  std::array<char, 4096> ahead_;
+  std::size_t ahead_next_ = 0;
+  std::size_t ahead_end_ = 0;
 };
 
 }  // namespace hvn

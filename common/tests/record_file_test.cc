@@ -63,6 +63,22 @@ TEST(TextLineFile, ReadRules) {
   }
 }
 
+// The file is read a block at a time: a line that spans blocks, or a CR LF split
+// between two, reads as any other line.
+TEST(TextLineFile, LinesAcrossReadBlocks) {
+  RunFolder folder;
+  for (std::size_t length : {4094u, 4095u, 4096u, 8191u, 10000u}) {
+    SCOPED_TRACE(length);
+    folder.put("in.txt", std::string(length, 'a') + "\r\nbc\r\n");
+    for (std::size_t width : {std::size_t{4}, std::size_t{10001}}) {
+      std::string line(length, 'a');
+      line.resize(width, ' ');
+      EXPECT_EQ(read_all(folder.path("in.txt"), RecordFile::kLines, width),
+                (std::vector<std::string>{line, "bc" + std::string(width - 2, ' '), "end"}));
+    }
+  }
+}
+
 TEST(TextLineFile, WritesWithoutTrailingSpacesAndReadsBack) {
   RunFolder folder;
   std::string path = folder.path("out.txt");
