@@ -1,5 +1,8 @@
 #include "selection/hvnr200.h"
 
+#include <algorithm>
+#include <numeric>
+
 #include "common/console.h"
 #include "common/program_end.h"
 #include "common/run_log_call.h"
@@ -59,6 +62,7 @@ void Hvnr200::load_verse_table() {
         break;
     }
   }
+  index_verse_texts();
 }
 
 void Hvnr200::store_verse() {
@@ -71,6 +75,16 @@ void Hvnr200::store_verse() {
   verse.T_TEXT_ORG = KAI_REC.KAI_TEXT_ORG;
   verse.T_TEXT_CMP = KAI_REC.KAI_TEXT_CMP;
   verse.T_LNG = KAI_REC.KAI_LNG.value();
+}
+
+void Hvnr200::index_verse_texts() {
+  auto first = verses_by_text.begin();
+  auto last = first + WORK_AREA.KCNT;
+  std::iota(first, last, 1);
+  std::sort(first, last, [this](std::uint16_t a, std::uint16_t b) {
+    int order = compare_text(KAIKU_TABLE[a].T_TEXT_CMP, KAIKU_TABLE[b].T_TEXT_CMP);
+    return order < 0 || (order == 0 && a < b);
+  });
 }
 
 void Hvnr200::scan_posts() {

@@ -8,7 +8,9 @@
 // dispatch in run_messages.cc. Every fatal condition ends in abnormal_end().
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "common/field.h"
@@ -165,6 +167,9 @@ struct Hvnr200 {
   LogArea LOG_AREA;
 
   Table<KaikuEntry, kVerseCapacity> KAIKU_TABLE;
+  // Verse numbers 1 to KCNT in the order of their comparison texts, equal texts lowest
+  // number first: a selection line is looked up by halving, not against every verse.
+  std::array<std::uint16_t, kVerseCapacity> verses_by_text{};
   Table<SenkuEntry, kVerseCapacity> SENKU_TABLE;
   Table<SennameEntry, kSelectorCapacity> SENNAME_TABLE;
 
@@ -205,11 +210,13 @@ struct Hvnr200 {
   // Opens senku.log and kaiku.dat for reading, senku.dat and sensya.dat new, in this
   // order; the first failure shows the file's error text and status, then the abnormal end.
   void open_files();
-  // Reads kaiku.dat into KAIKU_TABLE until END_FLG is "KAI". A failed read (a trailing
-  // part of a record too) or a 301st record ends the run abnormally.
+  // Reads kaiku.dat into KAIKU_TABLE until END_FLG is "KAI", then indexes the texts. A
+  // failed read (a trailing part of a record too) or a 301st record ends the run abnormally.
   void load_verse_table();
   // Copies KAI_REC into the next verse entry (KCNT one up); the 301st ends the run.
   void store_verse();
+  // Sorts verses_by_text for the verses loaded.
+  void index_verse_texts();
   // read_selection_line once, then scan_selection_line until END_FLG is "END".
   void scan_posts();
   // The summary (MSG_30, MSG_31, MSG_32), the files closed, MSG_02 logged, the run log

@@ -1,5 +1,7 @@
 // Selection validation and tally: selectors in their slots, a point and a flag for every
 // valid selection line.
+#include <algorithm>
+
 #include "common/console.h"
 #include "selection/hvnr200.h"
 
@@ -90,14 +92,18 @@ void Hvnr200::tally_selection_line() {
   w.MSG_NO = 20;
   log_message();
 
-  // Equal when the verse's 56 bytes match and the rest of the line is blank.
+  // The lowest-numbered verse of the line's text is the first of that text in the
+  // index. Equal when the verse's 56 bytes match and the rest of the line is blank.
   w.SEN_FLG = "";
-  for (w.SS1 = 1; w.SS1 <= w.KCNT; ++w.SS1)
-    if (compare_text(WI_REC, KAIKU_TABLE[w.SS1].T_TEXT_CMP) == 0) {
-      w.SEN_FLG = "GET";
-      w.KU_NO = w.SS1;
-      break;
-    }
+  auto last = verses_by_text.begin() + w.KCNT;
+  auto found = std::lower_bound(verses_by_text.begin(), last, WI_REC,
+                                [this](std::uint16_t verse, const Text<78>& line) {
+                                  return compare_text(KAIKU_TABLE[verse].T_TEXT_CMP, line) < 0;
+                                });
+  if (found != last && compare_text(WI_REC, KAIKU_TABLE[*found].T_TEXT_CMP) == 0) {
+    w.SEN_FLG = "GET";
+    w.KU_NO = *found;
+  }
   if (w.SEN_FLG != "GET") {
     show_line(WI_REC);
     show_line(MSG_22);
