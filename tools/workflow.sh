@@ -19,8 +19,8 @@ hvn_require() {  # command or file, what it is, the Debian package that brings i
   hvn_fail "$2 is missing; install the Debian package: sudo apt-get install $3"
 }
 
-# Configures build/ when it is new and brings the programs, HVNL01 and hvn_text up to
-# date. The build's report goes to build/workflow-build.log and is shown if it fails.
+# Configures build/ (anew each time: a build folder from before the last pull may not
+# know every target yet) and brings the programs, HVNL01 and hvn_text up to date. The build's report goes to build/workflow-build.log and is shown if it fails.
 hvn_build() {
   local build=$1 log=$1/workflow-build.log
   hvn_require cmake cmake cmake
@@ -31,7 +31,7 @@ hvn_build() {
   [ -x "$build/bin/HVNR100" ] ||
     echo "$hvn_name: building the programs in $build (the first time takes a few minutes)"
   mkdir -p -- "$build"
-  if ! { [ -f "$build/CMakeCache.txt" ] || cmake -S "$hvn_root" -B "$build"; } >"$log" 2>&1 ||
+  if ! cmake -S "$hvn_root" -B "$build" >"$log" 2>&1 ||
     ! cmake --build "$build" -j"$(nproc 2>/dev/null || echo 2)" \
       --target "${hvn_programs[@]}" HVNL01 hvn_text >>"$log" 2>&1; then
     tail -n 40 -- "$log" >&2
