@@ -8,6 +8,10 @@
 
 namespace hvn::fuzz {
 
+using hvnr200::Hvnr200;
+using hvnr200::kSelectorCapacity;
+using hvnr200::kVerseCapacity;
+
 inline void check_tally(const Hvnr200& p) {
   const auto& w = p.WORK_AREA;
   bool ascending = w.ACC_SORT == "1";

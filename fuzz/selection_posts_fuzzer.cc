@@ -14,7 +14,7 @@ const char* const kVerses[] = {"春の風", "夏の雨", "秋の月", "冬の雪
 std::string verse_file() {
   std::string records;
   for (const char* text : kVerses) {
-    hvn::KaiRec rec;
+    hvn::hvnr200::KaiRec rec;
     rec.KAI_TEXT_ORG = text;
     rec.KAI_TEXT_CMP = text;
     rec.KAI_LNG = std::string_view(text).size();
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   hvn::fuzz::put("../senku.log", hvn::fuzz::bytes_of_input(data, size));
   for (const char* order : {"1", "2"}) {
-    auto program = std::make_unique<hvn::Hvnr200>();
+    auto program = std::make_unique<hvn::hvnr200::Hvnr200>();
     program->WORK_AREA.ACC_SORT = order;  // answered before the prompt is shown
     hvn::fuzz::run_to_end(*program);
     hvn::fuzz::check_tally(*program);

@@ -13,10 +13,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view input = hvn::fuzz::bytes_of_input(data, size);
-  std::size_t name_bytes = sizeof(hvn::NamRec) < size ? sizeof(hvn::NamRec) : size;
+  std::size_t name_bytes = sizeof(hvn::hvnr300::NamRec) < size ? sizeof(hvn::hvnr300::NamRec) : size;
   hvn::fuzz::put("../data/sensya.dat", input.substr(0, name_bytes));
   hvn::fuzz::put("../data/senku.dat", input.substr(name_bytes));
-  auto program = std::make_unique<hvn::Hvnr300>();
+  auto program = std::make_unique<hvn::hvnr300::Hvnr300>();
   program->WORK_AREA.W_KAISUU = 12;  // answered before the prompt is shown
   hvn::fuzz::run_to_end(*program);
   return 0;

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   hvn::fuzz::put("../data/kaiku.dat", hvn::fuzz::bytes_of_input(data, size));
-  auto program = std::make_unique<hvn::Hvnr200>();
+  auto program = std::make_unique<hvn::hvnr200::Hvnr200>();
   program->WORK_AREA.ACC_SORT = "1";  // answered before the prompt is shown
   hvn::fuzz::run_to_end(*program);
   hvn::fuzz::check_tally(*program);

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   hvn::fuzz::put("../kaiku.log", hvn::fuzz::bytes_of_input(data, size));
-  auto program = std::make_unique<hvn::Hvnr100>();
+  auto program = std::make_unique<hvn::hvnr100::Hvnr100>();
   hvn::fuzz::run_to_end(*program);
   return 0;
 }

@@ -6,7 +6,7 @@
 #include "common/program_end.h"
 #include "common/run_log_call.h"
 
-namespace hvn {
+namespace hvn::hvnr300 {
 
 namespace {
 
@@ -176,4 +176,4 @@ std::uint32_t Hvnr300::selector_count() const {
   return count < kSelectorCapacity ? count : kSelectorCapacity;
 }
 
-}  // namespace hvn
+}  // namespace hvn::hvnr300

@@ -14,7 +14,7 @@
 #include "common/log_area.h"
 #include "common/record_file.h"
 
-namespace hvn {
+namespace hvn::hvnr300 {
 
 inline constexpr std::size_t kVerseCapacity = 300;
 inline constexpr std::size_t kSelectorCapacity = 100;
@@ -188,4 +188,4 @@ std::uint32_t count_of(const Digits<N>& field) {
   return field.is_numeric() ? static_cast<std::uint32_t>(field.value()) : 0;
 }
 
-}  // namespace hvn
+}  // namespace hvn::hvnr300

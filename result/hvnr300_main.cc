@@ -2,6 +2,6 @@
 #include "result/hvnr300.h"
 
 int main() {
-  static hvn::Hvnr300 program;  // its tables stay off the stack
+  static hvn::hvnr300::Hvnr300 program;  // its tables stay off the stack
   program.run();
 }

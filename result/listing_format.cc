@@ -1,7 +1,7 @@
 // The listing writer: every line of ../kekka.txt, built in OUT_REC.
 #include "result/hvnr300.h"
 
-namespace hvn {
+namespace hvn::hvnr300 {
 
 namespace {
 
@@ -130,4 +130,4 @@ void Hvnr300::write_out(std::string_view line) {
   if (!out_file_ok()) abnormal_end();
 }
 
-}  // namespace hvn
+}  // namespace hvn::hvnr300

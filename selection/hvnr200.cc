@@ -7,7 +7,7 @@
 #include "common/program_end.h"
 #include "common/run_log_call.h"
 
-namespace hvn {
+namespace hvn::hvnr200 {
 
 void Hvnr200::run() {
   start_up();
@@ -144,4 +144,4 @@ void Hvnr200::abnormal_end() {
   end_process(MSG_03, kEnterPromptCapitalK, WORK_AREA.W_ACC, kAbnormalEnd);
 }
 
-}  // namespace hvn
+}  // namespace hvn::hvnr200

@@ -17,7 +17,7 @@
 #include "common/log_area.h"
 #include "common/record_file.h"
 
-namespace hvn {
+namespace hvn::hvnr200 {
 
 inline constexpr std::size_t kVerseCapacity = 300;
 inline constexpr std::size_t kSelectorCapacity = 100;
@@ -291,4 +291,4 @@ struct Hvnr200 {
   std::string_view message_text() const;
 };
 
-}  // namespace hvn
+}  // namespace hvn::hvnr200

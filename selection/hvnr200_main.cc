@@ -1,6 +1,6 @@
 #include "selection/hvnr200.h"
 
 int main() {
-  static hvn::Hvnr200 program;
+  static hvn::hvnr200::Hvnr200 program;
   program.run();
 }

@@ -2,7 +2,7 @@
 #include "common/console.h"
 #include "selection/hvnr200.h"
 
-namespace hvn {
+namespace hvn::hvnr200 {
 
 namespace {
 
@@ -142,4 +142,4 @@ bool Hvnr200::starts_with_quote_marker() const {
   return false;
 }
 
-}  // namespace hvn
+}  // namespace hvn::hvnr200

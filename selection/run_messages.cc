@@ -4,7 +4,7 @@
 #include "common/run_log_call.h"
 #include "selection/hvnr200.h"
 
-namespace hvn {
+namespace hvn::hvnr200 {
 
 void Hvnr200::log_message() {
   if (!call_run_log(LOG_AREA, kLogWrite, CONSTANT_AREA.PRG_ID, message_text())) abnormal_end();
@@ -30,4 +30,4 @@ std::string_view Hvnr200::message_text() const {
   std::abort();  // a step raised a number that has no message
 }
 
-}  // namespace hvn
+}  // namespace hvn::hvnr200

@@ -5,7 +5,7 @@
 #include "common/console.h"
 #include "selection/hvnr200.h"
 
-namespace hvn {
+namespace hvn::hvnr200 {
 
 namespace {
 
@@ -134,4 +134,4 @@ void Hvnr200::selector_overflow() {
   abnormal_end();
 }
 
-}  // namespace hvn
+}  // namespace hvn::hvnr200

@@ -2,7 +2,7 @@
 // names. In both the selectors stand oldest post first, whatever the log order.
 #include "selection/hvnr200.h"
 
-namespace hvn {
+namespace hvn::hvnr200 {
 
 void Hvnr200::mark_top_scores() {
   WorkArea& w = WORK_AREA;
@@ -50,4 +50,4 @@ void Hvnr200::build_nam_rec() {
         SENNAME_TABLE[slot_of_position(WORK_AREA.SS2)].T_SENNAME;
 }
 
-}  // namespace hvn
+}  // namespace hvn::hvnr200

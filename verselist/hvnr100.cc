@@ -4,7 +4,7 @@
 #include "common/program_end.h"
 #include "common/run_log_call.h"
 
-namespace hvn {
+namespace hvn::hvnr100 {
 
 namespace {
 
@@ -145,4 +145,4 @@ void Hvnr100::abnormal_end() {
   end_process(ABEND_MSG, kEnterPrompt, WORK_AREA.W_ACC, kAbnormalEnd);
 }
 
-}  // namespace hvn
+}  // namespace hvn::hvnr100

@@ -9,7 +9,7 @@
 #include "common/log_area.h"
 #include "common/record_file.h"
 
-namespace hvn {
+namespace hvn::hvnr100 {
 
 // O_SEQ has three digits; a verse list with more verses ends abnormally.
 inline constexpr std::size_t kVerseCapacity = 999;
@@ -99,4 +99,4 @@ struct Hvnr100 {
   [[noreturn]] void abnormal_end();
 };
 
-}  // namespace hvn
+}  // namespace hvn::hvnr100

@@ -9,7 +9,7 @@
 #include "result/hvnr300.h"
 #include "result/tests/tally.h"
 
-namespace hvn {
+namespace hvn::hvnr300 {
 namespace {
 
 using testing::hex;
@@ -94,4 +94,4 @@ TEST(Hvnr300GatheringNumber, LastThreeDigitsOfADigitLine) {
 }
 
 }  // namespace
-}  // namespace hvn
+}  // namespace hvn::hvnr300

@@ -1,15 +1,27 @@
 // One small gathering through the whole system, as the organiser runs it: HVNR100 on the
 // verse list, HVNR200 on the selection posts (oldest first), HVNR300 for gathering 7.
 // The three programs agree on the data files only if the final listing comes out right.
+// The three program headers also meet here, in one translation unit: each program's
+// blocks live in a namespace of its own, so one link can hold all three.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "common/tests/run_folder.h"
+#include "result/hvnr300.h"
 #include "result/tests/tally.h"
+#include "selection/hvnr200.h"
+#include "verselist/hvnr100.h"
 
 namespace hvn::testing {
 namespace {
+
+// Each file's writer and reader declare its record under their own names.
+static_assert(sizeof(hvnr100::OtRec) == sizeof(hvnr200::KaiRec));
+static_assert(sizeof(hvnr200::OutRec) == sizeof(hvnr300::SenRec));
+static_assert(sizeof(hvnr200::NamRec) == sizeof(hvnr300::NamRec));
+static_assert(hvnr100::kVerseCapacity == 999 && hvnr200::kVerseCapacity == 300 &&
+              hvnr300::kVerseCapacity == 300);
 
 std::string fixture(const std::string& name) { return read_file(HVN_FIXTURES "/" + name); }
 

@@ -8,7 +8,7 @@
 #include "common/tests/run_folder.h"
 #include "selection/hvnr200.h"
 
-namespace hvn {
+namespace hvn::hvnr200 {
 namespace {
 
 using testing::hex;
@@ -98,4 +98,4 @@ TEST(Hvnr200Scanner, FindsTheSelectorName) {
 }
 
 }  // namespace
-}  // namespace hvn
+}  // namespace hvn::hvnr200

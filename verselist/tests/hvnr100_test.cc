@@ -18,7 +18,7 @@
 #include "common/tests/run_folder.h"
 #include "verselist/hvnr100.h"
 
-namespace hvn {
+namespace hvn::hvnr100 {
 namespace {
 
 using testing::log_without_stamps;
@@ -432,4 +432,4 @@ TEST(Hvnr100LogCalls, FallBetweenTheConsoleLinesAndNgEndsAbnormally) {
 }
 
 }  // namespace
-}  // namespace hvn
+}  // namespace hvn::hvnr100
