@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "common/console.h"
 #include "common/platform.h"
 
 namespace hvn {
@@ -18,6 +17,10 @@ void end_process(std::string_view message, std::string_view prompt, Text<1>& W_A
   show_line(message);
   show(prompt);
   accept(W_ACC.bytes);
+  end_process(status);
+}
+
+void end_process(int status) {
   platform::flush_console();
   if (g_process_end != nullptr) g_process_end(status);
   std::exit(status);

@@ -1,9 +1,9 @@
 #include "common/run_log_call.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "common/console.h"
+#include "common/program_end.h"
 
 namespace hvn {
 
@@ -20,8 +20,7 @@ platform::Entry load_run_log() {
   if (entry == nullptr) {
     show_line(library ? "ENTRY HVNL01 NOT FOUND IN " : "MODULE HVNL01 NOT FOUND: ",
               std::string_view(path));
-    platform::flush_console();
-    std::exit(1);
+    end_process(1);
   }
   return entry;
 }

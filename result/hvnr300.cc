@@ -1,5 +1,6 @@
 #include "result/hvnr300.h"
 
+#include <cstdlib>
 #include <optional>
 
 #include "common/console.h"
@@ -9,12 +10,6 @@
 namespace hvn::hvnr300 {
 
 namespace {
-
-bool opened(std::string_view error_text, const Text<2>& status) {
-  if (status == "00") return true;
-  show_line(error_text, status);
-  return false;
-}
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -35,89 +30,90 @@ std::uint32_t gathering_number(std::string_view line) {
 }
 
 void Hvnr300::run() {
-  if (!start_step() || !open_step() || !read_name_step() || !ask_kaisuu_step() ||
-      !load_step())
-    abnormal_end();
+  start_step();
+  open_step();
+  read_name_step();
+  ask_kaisuu_step();
+  load_step();
   write_listing();
   show_totals();
-  if (!close_step() || !end_log_step()) abnormal_end();
+  close_step();
+  end_log_step();
   end_process(MSG_02, kEnterPrompt, WORK_AREA.W_ACC, kNormalEnd);
 }
 
-bool Hvnr300::start_step() {
+void Hvnr300::start_step() {
   show_line(MSG_01);
-  if (!call_run_log(LOG_AREA, kLogOpenNew, CONSTANT_AREA.PRG_ID)) return false;
+  if (!call_run_log(LOG_AREA, kLogOpenNew, CONSTANT_AREA.PRG_ID)) abnormal_end();
   WORK_AREA.MSG_NO = 1;
-  return log_step();
+  log_step();
 }
 
-bool Hvnr300::open_step() {
+void Hvnr300::open_step() {
   SEN_FILE.open_input();
-  if (!opened("SEN-FILE OPEN ERROR ", FSTATUS_AREA.FSTATUS_SEN)) return false;
+  stop_unless_done(*this, FSTATUS_AREA.FSTATUS_SEN, "SEN-FILE OPEN ERROR ");
   NAM_FILE.open_input();
-  if (!opened("NAM-FILE OPEN ERROR ", FSTATUS_AREA.FSTATUS_NAM)) return false;
+  stop_unless_done(*this, FSTATUS_AREA.FSTATUS_NAM, "NAM-FILE OPEN ERROR ");
   OUT_FILE.open_output();
-  return opened("OUT-FILE OPEN ERROR ", FSTATUS_AREA.FSTATUS_OUT);
+  stop_unless_done(*this, FSTATUS_AREA.FSTATUS_OUT, "OUT-FILE OPEN ERROR ");
 }
 
-bool Hvnr300::read_name_step() {
+void Hvnr300::read_name_step() {
   // Only the first record counts; anything after it is never read.
   switch (NAM_FILE.read(bytes_of(NAM_REC))) {
     case RecordFile::Read::kRecord:
-      return true;
+      return;
     case RecordFile::Read::kEnd:
       show_line("NAM-FILE NO-RECORD ERROR");
-      return false;
+      abnormal_end();
     case RecordFile::Read::kFailed:
-      break;
+      NAM_FILE.show_read_error();
+      abnormal_end();
   }
-  NAM_FILE.show_read_error();
-  return false;
 }
 
-bool Hvnr300::ask_kaisuu_step() {
+void Hvnr300::ask_kaisuu_step() {
   while (!WORK_AREA.W_KAISUU.is_numeric() || WORK_AREA.W_KAISUU.value() == 0) {
     show("句会回数３桁を入力してください：");
     std::optional<std::string_view> line = read_line();
     if (!line) {
       end_line();  // the abnormal end then starts on a line of its own
-      return false;
+      abnormal_end();
     }
     WORK_AREA.W_KAISUU = gathering_number(*line);
   }
-  return true;
 }
 
-bool Hvnr300::load_step() {
-  if (!read_sen_rec()) return false;
+void Hvnr300::load_step() {
+  read_sen_rec();
   while (WORK_AREA.END_FLG != "END") {
     if (WORK_AREA.SCNT >= kVerseCapacity) {
+      // Logged, then shown: when the run log refuses it, the console has the library's
+      // report in its place.
       WORK_AREA.MSG_NO = 4;
-      if (!log_step()) return false;
+      log_step();
       show_line(MSG_04);
-      return false;
+      abnormal_end();
     }
     ++WORK_AREA.SCNT;
     SENKU_TABLE[WORK_AREA.SCNT] = SEN_REC;
     WORK_AREA.W_SENKUSU += count_of(SEN_REC.O_SUU);
-    if (!read_sen_rec()) return false;
+    read_sen_rec();
   }
-  return true;
 }
 
-bool Hvnr300::read_sen_rec() {
+void Hvnr300::read_sen_rec() {
   switch (SEN_FILE.read(bytes_of(SEN_REC))) {
     case RecordFile::Read::kRecord:
-      return true;
+      return;
     case RecordFile::Read::kEnd:
       WORK_AREA.END_FLG = "END";
-      return true;
+      return;
     case RecordFile::Read::kFailed:
-      break;
+      // Also a trailing part of a record: the file was cut or is no tally.
+      SEN_FILE.show_read_error();
+      abnormal_end();
   }
-  // Also a trailing part of a record: the file was cut or is no tally.
-  SEN_FILE.show_read_error();
-  return false;
 }
 
 void Hvnr300::write_listing() {
@@ -141,29 +137,31 @@ void Hvnr300::show_totals() {
   show_total(" 選句数   ", WORK_AREA.W_SENKUSU, " 句");
 }
 
-bool Hvnr300::close_step() {
+void Hvnr300::close_step() {
   SEN_FILE.close();
   NAM_FILE.close();
   OUT_FILE.close();
-  return out_file_ok();
+  stop_unless_done(*this, FSTATUS_AREA.FSTATUS_OUT, "OUT-FILE WRITE ERROR ");
 }
 
-bool Hvnr300::out_file_ok() {
-  if (FSTATUS_AREA.FSTATUS_OUT == "00") return true;
-  show_line("OUT-FILE WRITE ERROR ", FSTATUS_AREA.FSTATUS_OUT);
-  return false;
-}
-
-bool Hvnr300::end_log_step() {
+void Hvnr300::end_log_step() {
+  // MSG_02 is shown by the normal end, only once the run log has closed cleanly.
   WORK_AREA.MSG_NO = 2;
-  return log_step() && call_run_log(LOG_AREA, kLogClose, CONSTANT_AREA.PRG_ID);
+  log_step();
+  if (!call_run_log(LOG_AREA, kLogClose, CONSTANT_AREA.PRG_ID)) abnormal_end();
 }
 
-bool Hvnr300::log_step() {
-  std::string_view message = WORK_AREA.MSG_NO == 1   ? MSG_01.view()
-                             : WORK_AREA.MSG_NO == 2 ? MSG_02.view()
-                                                     : MSG_04.view();
-  return call_run_log(LOG_AREA, kLogWrite, CONSTANT_AREA.PRG_ID, message);
+void Hvnr300::log_step() {
+  if (!call_run_log(LOG_AREA, kLogWrite, CONSTANT_AREA.PRG_ID, message_text())) abnormal_end();
+}
+
+std::string_view Hvnr300::message_text() const {
+  switch (WORK_AREA.MSG_NO) {
+    case 1: return MSG_01;
+    case 2: return MSG_02;
+    case 4: return MSG_04;
+  }
+  std::abort();  // a step set a number that has no message
 }
 
 void Hvnr300::abnormal_end() {

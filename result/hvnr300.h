@@ -145,21 +145,21 @@ struct Hvnr300 {
   // The whole run, ending the process through the normal or the abnormal end.
   [[noreturn]] void run();
 
-  // The steps of the run. Each one that can meet a fatal condition has shown its report
-  // when it returns false; run() then takes the abnormal end. A driver can thus feed any
-  // tally bytes to open_step, read_name_step and load_step without the process ending.
-  bool start_step();       // MSG_01 shown, run log opened new, MSG_01 logged
-  bool open_step();        // the three files, each failure shown with its status
-  bool read_name_step();   // NAM_REC; no record, a short one or a failed read is fatal
-  bool ask_kaisuu_step();  // W_KAISUU; false once the console input has ended
-  bool load_step();        // SENKU_TABLE, SCNT, W_SENKUSU; a 301st record logs MSG_04
+  // The steps of the run. A fatal condition shows its report and takes the abnormal end
+  // from inside the step.
+  void start_step();       // MSG_01 shown, run log opened new, MSG_01 logged
+  void open_step();        // the three files, each failure shown with its status
+  void read_name_step();   // NAM_REC; no record, a short one or a failed read is fatal
+  void ask_kaisuu_step();  // W_KAISUU; the console input ended first is fatal
+  void load_step();        // SENKU_TABLE, SCNT, W_SENKUSU; a 301st record logs MSG_04
   void write_listing();    // all of ../kekka.txt (a failed write ends the run abnormally)
   void show_totals();
-  bool close_step();       // a failed close of ../kekka.txt is fatal
-  bool out_file_ok();      // unless FSTATUS_OUT is "00": "OUT-FILE WRITE ERROR " shown
-  bool end_log_step();     // MSG_02 logged, run log closed
-  bool log_step();         // logs the message MSG_NO selects
-  bool read_sen_rec();     // the next SEN_REC, or END_FLG "END"
+  void close_step();       // a failed close of ../kekka.txt is fatal
+  void end_log_step();     // MSG_02 logged, run log closed
+  void log_step();         // logs the message MSG_NO selects
+  std::string_view message_text() const;  // MSG_01, MSG_02 or MSG_04 by MSG_NO
+  void read_sen_rec();     // the next SEN_REC, or END_FLG "END"; a failed read is fatal
+  // MSG_03 and the capital-K prompt; nothing more is logged and no file is closed.
   [[noreturn]] void abnormal_end();
 
   // The listing writer (listing_format.cc), for entry SS1 where it takes one.

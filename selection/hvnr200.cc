@@ -39,28 +39,24 @@ void Hvnr200::ask_log_order() {
 
 void Hvnr200::open_files() {
   TXT_FILE.open_input();
-  stop_unless_done(FSTATUS_AREA.FSTATUS_TXT, "TXT-FILE OPEN ERROR ");
+  stop_unless_done(*this, FSTATUS_AREA.FSTATUS_TXT, "TXT-FILE OPEN ERROR ");
   KAI_FILE.open_input();
-  stop_unless_done(FSTATUS_AREA.FSTATUS_KAI, "KAI-FILE OPEN ERROR ");
+  stop_unless_done(*this, FSTATUS_AREA.FSTATUS_KAI, "KAI-FILE OPEN ERROR ");
   OUT_FILE.open_output();
-  stop_unless_done(FSTATUS_AREA.FSTATUS_OUT, "OUT-FILE OPEN ERROR ");
+  stop_unless_done(*this, FSTATUS_AREA.FSTATUS_OUT, "OUT-FILE OPEN ERROR ");
   NAM_FILE.open_output();
-  stop_unless_done(FSTATUS_AREA.FSTATUS_NAM, "NAM-FILE OPEN ERROR ");
+  stop_unless_done(*this, FSTATUS_AREA.FSTATUS_NAM, "NAM-FILE OPEN ERROR ");
 }
 
 void Hvnr200::load_verse_table() {
   while (WORK_AREA.END_FLG != "KAI") {
-    switch (KAI_FILE.read(bytes_of(KAI_REC))) {
-      case RecordFile::Read::kEnd:
-        WORK_AREA.END_FLG = "KAI";
-        break;
-      case RecordFile::Read::kFailed:
-        show_line("KAI-FILE READ ERROR ", FSTATUS_AREA.FSTATUS_KAI);
-        abnormal_end();
-      case RecordFile::Read::kRecord:
-        store_verse();
-        break;
+    if (KAI_FILE.read(bytes_of(KAI_REC)) == RecordFile::Read::kEnd) {
+      WORK_AREA.END_FLG = "KAI";
+      continue;
     }
+    // A text of its own, unlike the file-error report that the other reads show.
+    stop_unless_done(*this, FSTATUS_AREA.FSTATUS_KAI, "KAI-FILE READ ERROR ");
+    store_verse();
   }
   index_verse_texts();
 }
@@ -119,9 +115,9 @@ void Hvnr200::terminate_run() {
   KAI_FILE.close();
   // Each write was flushed and checked; a failing close can still lose the file.
   OUT_FILE.close();
-  stop_unless_done(FSTATUS_AREA.FSTATUS_OUT, "OUT-FILE WRITE ERROR ");
+  stop_unless_done(*this, FSTATUS_AREA.FSTATUS_OUT, "OUT-FILE WRITE ERROR ");
   NAM_FILE.close();
-  stop_unless_done(FSTATUS_AREA.FSTATUS_NAM, "NAM-FILE WRITE ERROR ");
+  stop_unless_done(*this, FSTATUS_AREA.FSTATUS_NAM, "NAM-FILE WRITE ERROR ");
 
   WORK_AREA.MSG_NO = 2;
   log_message();
@@ -131,12 +127,6 @@ void Hvnr200::terminate_run() {
 
 void Hvnr200::count_error() {
   if (WORK_AREA.ERR_CNT < Counter<3>::kMax) ++WORK_AREA.ERR_CNT;
-}
-
-void Hvnr200::stop_unless_done(const Text<2>& status, std::string_view error_text) {
-  if (status == "00") return;
-  show_line(error_text, status);
-  abnormal_end();
 }
 
 void Hvnr200::abnormal_end() {

@@ -224,8 +224,6 @@ struct Hvnr200 {
   [[noreturn]] void terminate_run();
   // Adds 1 to ERR_CNT, which stops at 999 so that it never hides the warnings.
   void count_error();
-  // When `status` is not "00": shows `error_text` and the status, then the abnormal end.
-  void stop_unless_done(const Text<2>& status, std::string_view error_text);
   // MSG_03 and the capital-K prompt; nothing more is logged and no file is closed.
   [[noreturn]] void abnormal_end();
   bool ascending() const { return WORK_AREA.ACC_SORT == "1"; }

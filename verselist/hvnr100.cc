@@ -26,15 +26,9 @@ void Hvnr100::start() {
   log_call(kLogWrite, START_MSG);
 
   IN_FILE.open_input();
-  if (FSTATUS_AREA.FSTATUS_I != "00") {
-    show_line("IN-FILE OPEN ERROR ", FSTATUS_AREA.FSTATUS_I);
-    abnormal_end();
-  }
+  stop_unless_done(*this, FSTATUS_AREA.FSTATUS_I, "IN-FILE OPEN ERROR ");
   OT_FILE.open_output();
-  if (FSTATUS_AREA.FSTATUS_O != "00") {
-    show_line("OT-FILE OPEN ERROR ", FSTATUS_AREA.FSTATUS_O);
-    abnormal_end();
-  }
+  stop_unless_done(*this, FSTATUS_AREA.FSTATUS_O, "OT-FILE OPEN ERROR ");
 }
 
 void Hvnr100::read_step() {
@@ -77,10 +71,7 @@ void Hvnr100::verse_step() {
   build_ot_rec();
   log_call(kLogWrite, OT_REC.O_TEXT_CMP);
   OT_FILE.write(bytes_of(OT_REC));
-  if (FSTATUS_AREA.FSTATUS_O != "00") {
-    show_line("OT-FILE WRITE ERROR ", FSTATUS_AREA.FSTATUS_O);
-    abnormal_end();
-  }
+  stop_unless_done(*this, FSTATUS_AREA.FSTATUS_O, "OT-FILE WRITE ERROR ");
 }
 
 void Hvnr100::build_ot_rec() {
@@ -115,10 +106,7 @@ void Hvnr100::finish() {
   IN_FILE.close();
   OT_FILE.close();
   // A verse file that did not close cleanly may lack records: never report success.
-  if (FSTATUS_AREA.FSTATUS_O != "00") {
-    show_line("OT-FILE WRITE ERROR ", FSTATUS_AREA.FSTATUS_O);
-    abnormal_end();
-  }
+  stop_unless_done(*this, FSTATUS_AREA.FSTATUS_O, "OT-FILE WRITE ERROR ");
 
   WORK_AREA.W_NINZU = WORK_AREA.W_SEQ / 3;
   WORK_AREA.W_AMARI = WORK_AREA.W_SEQ % 3;
