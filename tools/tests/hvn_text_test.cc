@@ -13,6 +13,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/tests/run_folder.h"
 
@@ -83,21 +84,42 @@ TEST(HvnTextToShiftJis, ConvertsWhatHasAShiftJisForm) {
   }
 }
 
-TEST(HvnTextToShiftJis, NamesEveryCharacterWithoutAShiftJisForm) {
+TEST(HvnTextToShiftJis, TakesEveryCharacterWithoutAShiftJisFormAsGetaMark) {
   // Outside the assertion macros, which would turn these texts into Shift-JIS literals.
   const Problem expected[] = {
-      {2, utf8(u8"the character \"😀\" (U+1F600) has no Shift-JIS form")},
-      {4, utf8(u8"the character \"🌸\" (U+1F338) has no Shift-JIS form")},
-      {4, utf8(u8"the character \"é\" (U+00E9) has no Shift-JIS form")},
-      {5, "byte C3 is not UTF-8"},
+      {2, utf8(u8"the character \"😀\" (U+1F600) has no Shift-JIS form: taken as 〓")},
+      {4, utf8(u8"the character \"🌸\" (U+1F338) has no Shift-JIS form: taken as 〓")},
+      {4, utf8(u8"the character \"é\" (U+00E9) has no Shift-JIS form: taken as 〓")},
+      {5, utf8(u8"the character (U+009B) has no Shift-JIS form: taken as 〓")},
+      {5, utf8(u8"byte C3 is not UTF-8: taken as 〓")},
   };
-  std::string input = utf8(u8"春の風\n風😀と\n\n🌸 café\n\xC3("), out;
+  std::string input = utf8(u8"春の風\n風😀と\n\n🌸 café\n\u009B\xC3("), out;
   std::vector<Problem> problems = text::to_shift_jis(input, out);
+  EXPECT_EQ(out, "春の風\n風〓と\n\n〓 caf〓\n〓〓(") << hex(out);
   ASSERT_EQ(problems.size(), std::size(expected));
   for (std::size_t i = 0; i < problems.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(problems[i].line, expected[i].line);
     EXPECT_EQ(problems[i].message, expected[i].message);
+  }
+}
+
+struct LineEndCase {
+  const char* name;
+  std::string before, after;
+};
+
+TEST(HvnTextLineEnds, EveryLineEndBecomesLf) {
+  const LineEndCase cases[] = {
+      {"lf stays", "a\nb\n", "a\nb\n"},
+      {"cr lf", "a\r\nb\r\n", "a\nb\n"},
+      {"lone cr", "a\rb\r", "a\nb\n"},
+      {"mixed, and a cr before cr lf", "a\r\nb\nc\rd\r\r\n", "a\nb\nc\nd\n\n"},
+      {"shift-jis stays", "以上\r\n", "以上\n"},
+  };
+  for (const LineEndCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(text::with_lf_line_ends(c.before), c.after);
   }
 }
 
@@ -128,8 +150,42 @@ TEST(HvnTextConsoleFilter, WritesEachCharacterOnceComplete) {
   EXPECT_EQ(filter.feed("\x83"), "");  // the first byte of グ alone
   EXPECT_EQ(filter.feed("\x4F : \x88 x"), utf8(u8"グ : \uFFFD x"));
   EXPECT_EQ(filter.feed("\x88"), "");
-  EXPECT_EQ(filter.finish(), utf8(u8"\uFFFD"));
+  EXPECT_EQ(filter.finish(), utf8(u8"\uFFFD\n"));
   EXPECT_EQ(filter.finish(), "");
+}
+
+struct ConsoleCase {
+  const char* name;
+  std::vector<text::Answer> answers;
+  std::vector<std::string> feeds;  // Shift-JIS
+  std::string shown;               // UTF-8, with what finish adds
+};
+
+TEST(HvnTextConsoleFilter, ShowsLinesWithoutTrailingSpacesControlsAsMarksAnswersAfterPrompts) {
+  using namespace std::string_literals;
+  const std::string order_prompt = utf8(u8"ログ昇順：1  降順：2  Key-in  ");
+  const ConsoleCase cases[] = {
+      {"trailing spaces go, inner ones stay", {}, {"ab  cd   \n", "x \n"}, "ab  cd\nx\n"},
+      {"spaces wait for what follows", {}, {"ab ", " \n", "c ", " d"}, "ab\nc  d\n"},
+      {"full-width spaces stay", {}, {"　※　\n"}, utf8(u8"　※　\n")},
+      {"control bytes as marks", {}, {"\x1b[2J\tx\x7f\x00y\x1f\n"s},
+       utf8(u8"␛[2J␉x␡␀y␟\n")},
+      {"cr lf is a line end, a lone cr a mark", {}, {"a \r", "\nb\rc\r\n"}, utf8(u8"a\nb␍c\n")},
+      {"the closing prompt ends its line at the end", {}, {"Enter keyを押してください : "},
+       utf8(u8"Enter keyを押してください :\n")},
+      {"the answer after its prompt, once", {{order_prompt, "1"}},
+       {"ログ昇順：1  降順", "：2  Key-in  ", "小春選\nKey-in  "},
+       utf8(u8"ログ昇順：1  降順：2  Key-in  1\n小春選\nKey-in\n")},
+      {"answers in their order", {{"A:", "1"}, {"B:", "2"}}, {"B: A: B: A:\n"}, "B: A:1\n B:2\n A:\n"},
+  };
+  for (const ConsoleCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    text::ConsoleFilter filter(c.answers);
+    std::string shown;
+    for (const std::string& bytes : c.feeds) shown += filter.feed(bytes);
+    shown += filter.finish();
+    EXPECT_EQ(shown, c.shown) << hex(shown);
+  }
 }
 
 // The converter as a process between a program and the terminal: pipes at both ends.
@@ -194,15 +250,79 @@ TEST(HvnTextConsole, ShowsAPromptWithoutLineEndAtOnce) {
   ConsoleProcess console;
   // HVNR200's log-order prompt, then nothing: the program waits for the answer.
   console.write_bytes("選句解析処理を開始します\nログ昇順：1  降順：2  Key-in  ");
-  std::string expected = utf8(u8"選句解析処理を開始します\nログ昇順：1  降順：2  Key-in  ");
+  std::string expected = utf8(u8"選句解析処理を開始します\nログ昇順：1  降順：2  Key-in");
   EXPECT_EQ(console.read_for(30000, expected.size()), expected);
 
   // A character whose bytes come in two writes shows when its second byte has come.
   console.write_bytes("\x8F");
   EXPECT_EQ(console.read_for(200, 1), "");
   console.write_bytes("\x49");
-  EXPECT_EQ(console.read_for(30000, 3), utf8(u8"終"));
+  EXPECT_EQ(console.read_for(30000, 5), utf8(u8"  終"));  // no longer trailing
   EXPECT_EQ(console.close_and_wait(), 0);
+}
+
+struct OrderCase {
+  const char* name;
+  std::string posts;
+  int order;
+  std::string why;
+};
+
+TEST(HvnTextLogOrder, ReadsThePostNumbersAsTheProgramsFindTheHeaders) {
+  const std::string untold = " to read the order from";
+  const OrderCase cases[] = {
+      {"rising, the first five digits only", "00001/00009 a\nchat\n00002/00001\n\n00010/00002\n", 1,
+       "the 3 post numbers rise, from 00001 (line 1) to 00010 (line 5): the oldest post comes first, order 1"},
+      {"falling", "00452/00450\n風太選\n00451/00450\n", 2,
+       "the 2 post numbers fall, from 00452 (line 1) to 00451 (line 3): the newest post comes first, order 2"},
+      {"mixed", "00001/00001\n00003/00001\n00004/00001\n00002/00001\n00005/00001\n", 0,
+       "the post numbers neither all rise nor all fall: 00003 (line 2) after 00001 (line 1), "
+       "00002 (line 4) after 00004 (line 3)"},
+      {"the same number twice", "00005/00001\n00005/00001\n00006/00001\n", 0,
+       "the post numbers neither all rise nor all fall: 00005 (line 2) after 00005 (line 1)"},
+      {"one header", "chat\n00001/00001\n", 0, "one post header only, 00001 (line 2): too few" + untold},
+      {"no line that is a header", " 00001/00001\n00001-00001\n0001/00001\n00001/0001\n00001/\n", 0,
+       "no post header (five digits, \"/\" and five digits at the start of a line)" + untold},
+      {"empty", "", 0, "no post header (five digits, \"/\" and five digits at the start of a line)" + untold},
+  };
+  for (const OrderCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    text::LogOrder got = text::read_log_order(c.posts);
+    EXPECT_EQ(got.order, c.order);
+    EXPECT_EQ(got.why, c.why);
+  }
+}
+
+struct NumberCase {
+  std::string typed;
+  unsigned number;
+  std::string why;  // a part of it
+};
+
+TEST(HvnTextGatheringNumber, TakesTheOneNumberInWhatWasTyped) {
+  const NumberCase cases[] = {
+      {"8", 8, ""},
+      {utf8(u8"８"), 8, ""},
+      {utf8(u8"第８回"), 8, ""},
+      {utf8(u8"第8回"), 8, ""},
+      {utf8(u8" 第１２回 "), 12, ""},
+      {utf8(u8"１2"), 12, ""},
+      {"007", 7, ""},
+      {"999", 999, ""},
+      {"", 0, "\"\" holds no number in digits"},
+      {utf8(u8"第十二回"), 0, utf8(u8"\"第十二回\" holds no number in digits")},
+      {utf8(u8"8回 2024"), 0, "holds more than one number"},
+      {"0", 0, "\"0\" is no gathering number from 1 to 999"},
+      {"1000", 0, "is no gathering number"},
+      {"0001000", 0, "is no gathering number"},
+  };
+  for (const NumberCase& c : cases) {
+    SCOPED_TRACE(hex(c.typed));
+    std::string why;
+    EXPECT_EQ(text::gathering_number(c.typed, why), c.number);
+    EXPECT_NE(why.find(c.why), std::string::npos) << why;
+    EXPECT_EQ(why.empty(), c.number != 0);
+  }
 }
 
 }  // namespace
