@@ -1,21 +1,32 @@
+// The console is the process's standard output and input, through stdio on every
+// platform; what differs (code pages, line ends) is set up in the platform layer.
 #include "common/console.h"
+
+#include <cstdio>
 
 #include "common/field.h"
 #include "common/platform.h"
 
 namespace hvn {
 
-void show_bytes(std::string_view bytes) { platform::write_console(bytes); }
+void show_bytes(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
 
 void end_line() { show_bytes(platform::kLineEnd); }
 
+bool flush_console() { return std::fflush(stdout) == 0 && !std::ferror(stdout); }
+
 std::optional<std::string_view> read_line() {
   static char line[kConsoleLineMax + 1];  // one more, to see a CR that ends a full line
-  platform::flush_console();
-  std::optional<std::size_t> length = platform::read_console_line(line);
-  if (!length) return std::nullopt;
-  std::size_t kept = *length < sizeof line ? *length : sizeof line;
-  if (kept == *length && kept > 0 && line[kept - 1] == '\r') --kept;
+  flush_console();
+  std::size_t length = 0;
+  int c;
+  while ((c = std::getchar()) != EOF && c != '\n') {
+    if (length < sizeof line) line[length] = static_cast<char>(c);
+    ++length;
+  }
+  if (c == EOF && length == 0) return std::nullopt;
+  std::size_t kept = length < sizeof line ? length : sizeof line;
+  if (kept == length && kept > 0 && line[kept - 1] == '\r') --kept;
   if (kept > kConsoleLineMax) kept = kConsoleLineMax;
   return std::string_view(line, kept);
 }

@@ -23,9 +23,14 @@ void show_line(const Pieces&... pieces) {
   end_line();
 }
 
+// Writes out what was shown so far. False once any console write has failed (output to
+// a full disk, or closed): nothing stops for that, but the process end tells.
+bool flush_console();
+
 // Reads one line, without its line end (LF or CR LF), after flushing what was shown.
 // Returns at most the first kConsoleLineMax bytes of it (the rest is skipped), or
-// nullopt once the console input has ended.
+// nullopt once the console input has ended. The view is into a buffer that the next
+// read_line overwrites: copy what must outlive it.
 inline constexpr std::size_t kConsoleLineMax = 256;
 std::optional<std::string_view> read_line();
 // Reads one line into a field by the assign rules (into one byte: its first byte, or a

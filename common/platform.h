@@ -7,25 +7,12 @@
 #include <optional>
 #include <span>
 
-// The run log library's one entry must be visible to the programs that load it.
-#if defined(_WIN32)
-#define HVN_EXPORT __declspec(dllexport)
-#else
-#define HVN_EXPORT __attribute__((visibility("default")))
-#endif
-
 namespace hvn::platform {
 
-// Console output: the bytes as they are, no translation, buffered until flush_console.
-void write_console(std::span<const char> bytes);
-void flush_console();
-// What ends a line on the console and in text-line files.
+// What ends a line on the console and in text-line files. The console itself is the
+// standard output and input through stdio, which the platform layer sets up before main
+// to pass bytes as they are.
 extern const char kLineEnd[];
-
-// Reads one console line up to LF (not stored). Fills `line` with its first bytes and
-// returns the length of the whole line, which may exceed line.size(); the rest is
-// skipped. nullopt once the input has ended with nothing left to read.
-std::optional<std::size_t> read_console_line(std::span<char> line);
 
 // Opens a file in binary mode. A backslash in `path` is read as the platform's separator.
 // Null on failure, with errno set; a folder never opens (EISDIR or EACCES).
@@ -39,8 +26,12 @@ std::optional<std::size_t> read_some(std::FILE* file, std::span<char> bytes);
 // Shared libraries, loaded by file path. The library stays loaded until the process ends.
 using Entry = int (*)(void*);
 extern const char kLibrarySuffix[];  // ".so" or ".dll"
-const char* program_folder();        // the running program's folder, ending in a separator
+// The running program's folder, ending in a separator; null when the system cannot
+// tell it. Never the working folder in its place: a library left there is not ours.
+const char* program_folder();
+bool exists(const char* path);                       // anything there: a file, a folder
 void* load_library(const char* path);                // null when it cannot be loaded
+const char* load_error();  // why the last load_library failed, in the loader's words
 Entry find_entry(void* library, const char* entry);  // null when the library lacks it
 
 struct LocalTime {

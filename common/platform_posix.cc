@@ -1,9 +1,11 @@
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -11,25 +13,24 @@
 
 namespace hvn::platform {
 
+namespace {
+
+// Before main: a standard stream the process was started without is opened on /dev/null
+// for reading only. The console then reads as ended and refuses every write, as a closed
+// one does, and no file opened later takes its number: console output would land in it.
+struct StandardStreams {
+  StandardStreams() {
+    for (int fd = 0; fd <= 2; ++fd)
+      if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) open("/dev/null", O_RDONLY);
+  }
+} standard_streams;
+
+char g_load_error[512];  // why the last load_library failed
+
+}  // namespace
+
 const char kLineEnd[] = "\n";
 const char kLibrarySuffix[] = ".so";
-
-void write_console(std::span<const char> bytes) {
-  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-}
-
-void flush_console() { std::fflush(stdout); }
-
-std::optional<std::size_t> read_console_line(std::span<char> line) {
-  std::size_t length = 0;
-  int c;
-  while ((c = std::getchar()) != EOF && c != '\n') {
-    if (length < line.size()) line[length] = static_cast<char>(c);
-    ++length;
-  }
-  if (c == EOF && length == 0) return std::nullopt;
-  return length;
-}
 
 std::FILE* open_file(const char* path, const char* mode) {
   char native[PATH_MAX];
@@ -63,15 +64,32 @@ const char* program_folder() {
   static char folder[PATH_MAX];
   if (folder[0] == '\0') {
     ssize_t n = readlink("/proc/self/exe", folder, sizeof folder - 1);
-    if (n <= 0) return "./";
+    if (n <= 0) return nullptr;
     folder[n] = '\0';
-    char* slash = std::strrchr(folder, '/');
-    slash[1] = '\0';
+    std::strrchr(folder, '/')[1] = '\0';  // the link is an absolute path
   }
   return folder;
 }
 
-void* load_library(const char* path) { return dlopen(path, RTLD_NOW | RTLD_LOCAL); }
+bool exists(const char* path) {
+  struct stat info;
+  return stat(path, &info) == 0;
+}
+
+void* load_library(const char* path) {
+  void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    // The loader names the file first; the caller shows the path itself.
+    const char* why = dlerror();
+    if (why == nullptr) why = "";
+    std::size_t n = std::strlen(path);
+    if (std::strncmp(why, path, n) == 0 && std::strncmp(why + n, ": ", 2) == 0) why += n + 2;
+    std::snprintf(g_load_error, sizeof g_load_error, "%s", why);
+  }
+  return library;
+}
+
+const char* load_error() { return g_load_error; }
 
 Entry find_entry(void* library, const char* entry) {
   return reinterpret_cast<Entry>(dlsym(library, entry));

@@ -3,6 +3,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "common/platform.h"
@@ -22,27 +23,12 @@ struct ConsoleSetup {
   }
 } console_setup;
 
+char g_load_error[512];  // why the last load_library failed
+
 }  // namespace
 
 const char kLineEnd[] = "\r\n";
 const char kLibrarySuffix[] = ".dll";
-
-void write_console(std::span<const char> bytes) {
-  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-}
-
-void flush_console() { std::fflush(stdout); }
-
-std::optional<std::size_t> read_console_line(std::span<char> line) {
-  std::size_t length = 0;
-  int c;
-  while ((c = std::getchar()) != EOF && c != '\n') {
-    if (length < line.size()) line[length] = static_cast<char>(c);
-    ++length;
-  }
-  if (c == EOF && length == 0) return std::nullopt;
-  return length;
-}
 
 // Windows takes the backslash as a separator: paths are used as spelled.
 std::FILE* open_file(const char* path, const char* mode) { return std::fopen(path, mode); }
@@ -57,16 +43,43 @@ const char* program_folder() {
   static char folder[MAX_PATH + 1];
   if (folder[0] == '\0') {
     DWORD n = GetModuleFileNameA(nullptr, folder, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH) return ".\\";
-    char* cut = std::strrchr(folder, '\\');
-    if (cut == nullptr) cut = std::strrchr(folder, '/');
-    if (cut == nullptr) return ".\\";
+    char* cut = nullptr;
+    if (n > 0 && n < MAX_PATH) {
+      cut = std::strrchr(folder, '\\');
+      if (cut == nullptr) cut = std::strrchr(folder, '/');
+    }
+    if (cut == nullptr) {
+      folder[0] = '\0';
+      return nullptr;
+    }
     cut[1] = '\0';
   }
   return folder;
 }
 
-void* load_library(const char* path) { return reinterpret_cast<void*>(LoadLibraryA(path)); }
+bool exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
+void* load_library(const char* path) {
+  HMODULE library = LoadLibraryA(path);
+  if (library == nullptr) {
+    DWORD error = GetLastError();
+    // The system's texts name the file as an insert ("%1 is not a valid ..."): give it.
+    DWORD_PTR inserts[9];
+    for (DWORD_PTR& insert : inserts) insert = reinterpret_cast<DWORD_PTR>(path);
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ARGUMENT_ARRAY, nullptr,
+                             error, 0, g_load_error, sizeof g_load_error,
+                             reinterpret_cast<va_list*>(inserts));
+    // The system's text ends in a line end, which the caller's line has already.
+    while (n > 0 && (g_load_error[n - 1] == '\r' || g_load_error[n - 1] == '\n' ||
+                     g_load_error[n - 1] == ' '))
+      --n;
+    if (n == 0) n = std::snprintf(g_load_error, sizeof g_load_error, "error %lu", error);
+    g_load_error[n] = '\0';
+  }
+  return reinterpret_cast<void*>(library);
+}
+
+const char* load_error() { return g_load_error; }
 
 Entry find_entry(void* library, const char* entry) {
   FARPROC proc = GetProcAddress(static_cast<HMODULE>(library), entry);

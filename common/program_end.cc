@@ -2,8 +2,6 @@
 
 #include <cstdlib>
 
-#include "common/platform.h"
-
 namespace hvn {
 
 namespace {
@@ -21,7 +19,7 @@ void end_process(std::string_view message, std::string_view prompt, Text<1>& W_A
 }
 
 void end_process(int status) {
-  platform::flush_console();
+  if (!flush_console() && status == kNormalEnd) status = kConsoleLost;
   if (g_process_end != nullptr) g_process_end(status);
   std::exit(status);
 }

@@ -18,14 +18,17 @@ inline constexpr std::string_view kEnterPromptCapitalK = "Enter Keyを押して�
 // Exit statuses: nothing in the system reads them, but scripts around it do.
 inline constexpr int kNormalEnd = 0;
 inline constexpr int kAbnormalEnd = 1;
+// A run whose console could not be written ends with this even when all else went well:
+// the reports the organiser should have read are lost.
+inline constexpr int kConsoleLost = 1;
 
 // Shows `message` and a line end, then `prompt` without one, reads one line into W_ACC
 // (what is typed is never examined; an ended input ends the wait too), and ends the
 // process with `status`.
 [[noreturn]] void end_process(std::string_view message, std::string_view prompt,
                               Text<1>& W_ACC, int status);
-// Ends the process at once with `status`, after writing out what was shown. Every end
-// goes here.
+// Ends the process at once with `status`, after writing out what was shown; kNormalEnd
+// becomes kConsoleLost when any console write failed. Every end goes here.
 [[noreturn]] void end_process(int status);
 
 // Where end_process ends the process: std::exit by default. A driver that runs a

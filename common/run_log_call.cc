@@ -11,17 +11,27 @@ namespace {
 
 platform::Entry g_entry = nullptr;
 
+// Shows why HVNL01 cannot be had and ends the process at once: there is no run log to
+// end a run with.
+template <class... Pieces>
+[[noreturn]] void stop(const Pieces&... pieces) {
+  show_line(pieces...);
+  end_process(1);
+}
+
+// HVNL01 is taken from beside the program only, never from the working folder or the
+// system's search path, where any library of that name could lie.
 platform::Entry load_run_log() {
+  const char* folder = platform::program_folder();
+  if (folder == nullptr) stop("MODULE HVNL01 NOT FOUND: PROGRAM FOLDER UNKNOWN");
   char path[4096];
-  std::snprintf(path, sizeof path, "%sHVNL01%s", platform::program_folder(),
-                platform::kLibrarySuffix);
+  std::snprintf(path, sizeof path, "%sHVNL01%s", folder, platform::kLibrarySuffix);
   void* library = platform::load_library(path);
-  platform::Entry entry = library ? platform::find_entry(library, "HVNL01") : nullptr;
-  if (entry == nullptr) {
-    show_line(library ? "ENTRY HVNL01 NOT FOUND IN " : "MODULE HVNL01 NOT FOUND: ",
-              std::string_view(path));
-    end_process(1);
-  }
+  if (library == nullptr && !platform::exists(path)) stop("MODULE HVNL01 NOT FOUND: ", path);
+  if (library == nullptr)
+    stop("MODULE HVNL01 CANNOT BE LOADED: ", path, ": ", platform::load_error());
+  platform::Entry entry = platform::find_entry(library, "HVNL01");
+  if (entry == nullptr) stop("ENTRY HVNL01 NOT FOUND IN ", path);
   return entry;
 }
 

@@ -13,8 +13,9 @@ namespace hvn {
 // Sets all of LOG_AREA to spaces, then LOG_MODE to `mode`, LOG_MSG1 to `program_id` and
 // LOG_MSG2 to `message` (padded or cut to 62 bytes), and calls the entry HVNL01.
 // Returns false when LOG_STATUS comes back "NG": the caller takes its abnormal end.
-// When HVNL01 or its entry cannot be found, shows one line naming what is missing and
-// ends the process at once with status 1, without any abnormal-end message or prompt.
+// When HVNL01 or its entry cannot be found, or HVNL01 is there but cannot be loaded,
+// shows one line saying so (with the loader's reason for the last) and ends the process
+// at once with status 1, without any abnormal-end message or prompt.
 bool call_run_log(LogArea& LOG_AREA, std::string_view mode, std::string_view program_id,
                   std::string_view message = {});
 

@@ -1,8 +1,9 @@
 // HVNL01, the run log library: its one exported entry, called by name by the programs.
-#include "common/platform.h"
+#include "runlog/hvnl01.h"
+
 #include "runlog/run_log.h"
 
-extern "C" HVN_EXPORT int HVNL01(void* log_area) {
+int HVNL01(void* log_area) {
   static hvn::RunLog run_log;  // kept from call to call while the library stays loaded
   run_log.call(*static_cast<hvn::LogArea*>(log_area));
   return 0;

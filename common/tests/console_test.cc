@@ -1,7 +1,9 @@
 // The console and the program ends, seen from outside as the operator sees them.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "common/tests/run_folder.h"
 
@@ -9,6 +11,13 @@ namespace hvn {
 namespace {
 
 using testing::RunFolder;
+
+// A copy of the probe in a folder of its own, ../bin, to load whatever lies beside it.
+std::string probe_in_bin(const RunFolder& folder) {
+  folder.make_dir("../bin");
+  std::filesystem::copy_file(HVN_PROBE, folder.path("../bin/probe"));
+  return std::filesystem::canonical(folder.path("../bin")).string();
+}
 
 TEST(Console, ReadsLinesIntoFieldsByTheAssignRules) {
   RunFolder folder;
@@ -37,13 +46,53 @@ TEST(RunLogCall, MissingLibraryStopsWithOneLineAndStatusOne) {
 
 TEST(RunLogCall, LoadsHvnl01FromTheProgramsOwnFolder) {
   RunFolder folder;
-  folder.make_dir("../bin");
-  std::filesystem::copy_file(HVN_PROBE, folder.path("../bin/probe"));
-  std::filesystem::copy_file(testing::bin_folder() + "/HVNL01.so", folder.path("../bin/HVNL01.so"));
-  testing::RunResult r = folder.run(folder.path("../bin/probe"), "\n", {"log"});
+  std::string bin = probe_in_bin(folder);
+  std::filesystem::copy_file(testing::bin_folder() + "/HVNL01.so", bin + "/HVNL01.so");
+  testing::RunResult r = folder.run(bin + "/probe", "\n", {"log"});
   EXPECT_EQ(r.console, "END\nEnter keyを押してください : ");
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(folder.exists("../runlog.txt"));
+}
+
+TEST(RunLogCall, AnHvnl01ThatWillNotLoadIsNotCalledMissing) {
+  const struct {
+    const char* name;
+    void (*arrange)(const RunFolder&);
+  } kCases[] = {
+      {"empty", [](const RunFolder& f) { f.put("../bin/HVNL01.so", ""); }},
+      {"garbage", [](const RunFolder& f) { f.put("../bin/HVNL01.so", std::string(4096, 'x')); }},
+      {"a folder", [](const RunFolder& f) { f.make_dir("../bin/HVNL01.so"); }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    RunFolder folder;
+    std::string bin = probe_in_bin(folder);
+    c.arrange(folder);
+    testing::RunResult r = folder.run(bin + "/probe", "\n", {"log"});
+    EXPECT_EQ(r.status, 1);
+    // The loader's own reason follows the path.
+    const std::string lead = "MODULE HVNL01 CANNOT BE LOADED: " + bin + "/HVNL01.so: ";
+    EXPECT_EQ(r.console.rfind(lead, 0), 0u) << r.console;
+    EXPECT_GT(r.console.size(), lead.size() + 1) << r.console;
+    EXPECT_EQ(r.console.find('\n'), r.console.size() - 1) << r.console;
+    EXPECT_FALSE(folder.exists("../runlog.txt"));
+  }
+}
+
+TEST(RunLogCall, WithoutItsOwnFolderAProgramFindsNoHvnl01) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer cannot start without /proc";
+#endif
+  // /proc hidden in a mount namespace of its own: the program cannot tell its folder.
+  const std::string hide_proc = "unshare -rm sh -c 'mount -t tmpfs none /proc && exec \"$0\" \"$@\"'";
+  if (std::system((hide_proc + " true >/dev/null 2>&1").c_str()) != 0)
+    GTEST_SKIP() << "no mount namespace to hide /proc in";
+  RunFolder folder;  // a working HVNL01 planted where the program is started from
+  std::filesystem::copy_file(testing::bin_folder() + "/HVNL01.so", folder.path("HVNL01.so"));
+  testing::RunResult r = folder.run("/bin/sh", "\n", {"-c", hide_proc + " " + HVN_PROBE + " log"});
+  EXPECT_EQ(r.console, "MODULE HVNL01 NOT FOUND: PROGRAM FOLDER UNKNOWN\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_FALSE(folder.exists("../runlog.txt"));
 }
 
 }  // namespace

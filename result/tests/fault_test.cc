@@ -92,6 +92,8 @@ struct Fault {
   int status = 1;                // after the abnormal end, or when HVNL01 is not found
   bool without_library = false;  // run from a copy of the program in a folder of its own
   bool ends_input = false;       // the input ends at the program's question
+  // A shell redirection of the program's console: none of it reaches the test.
+  std::string console_to = "";
 };
 Fault on_full_disk(const char* path) {
   return {.what = std::string(path) + " on a full disk",
@@ -108,6 +110,10 @@ const Fault kNoDataFolder = {.what = "no data folder",
 const Fault kNoLibrary = {.what = "no HVNL01 beside the program", .without_library = true};
 const Fault kInputEnds = {.what = "input ended at the program's question", .ends_input = true};
 const Fault kNoFault = {.what = "nothing wrong up to the closing prompt", .status = 0};
+// A console that cannot be written loses what the organiser should have read: the run
+// goes on as without a fault, the run log holds its messages, and the status tells.
+const Fault kConsoleFull = {.what = "console on a full disk", .console_to = ">/dev/full"};
+const Fault kConsoleClosed = {.what = "console closed", .console_to = ">&-"};
 
 struct Case {
   const Program* program;
@@ -126,8 +132,21 @@ const std::string kLog100 = logged(kHvnr100, kHvnr100.start);
 const std::string kLog200 = logged(kHvnr200, kHvnr200.start);
 const std::string kLog300 = logged(kHvnr300, kHvnr300.start);
 const std::string kModuleNotFound = "MODULE HVNL01 NOT FOUND: <alone>/HVNL01.so\n";
+// What a run without a fault leaves, the files it writes.
+const std::map<std::string, std::string> kDone100 = {
+    {"../data/kaiku.dat", kVerseFile},
+    {"../runlog.txt", kLog100 + logged(kHvnr100, "古池や") + logged(kHvnr100, "夏草や") +
+                          logged(kHvnr100, "閑さや") + logged(kHvnr100, kTotals100) +
+                          logged(kHvnr100, kHvnr100.end) + "\n"}};
+const std::map<std::string, std::string> kDone200 = {
+    {"../data/senku.dat", kTally},
+    {"../data/sensya.dat", kNames},
+    {"../runlog.txt", kLog200 + kPostsLogged + logged(kHvnr200, kSummary200) +
+                          logged(kHvnr200, kHvnr200.end) + "\n"}};
 const std::string kListing = listing("  7", "古池や　（１）\n（甲）\n\n", "古池や　（１）\n",
                                      "出句＝ 1名(  3句)　選句＝ 1名(  1句)");
+const std::map<std::string, std::string> kDone300 = {
+    {"../kekka.txt", kListing}, {"../runlog.txt", kLog300 + logged(kHvnr300, kHvnr300.end) + "\n"}};
 
 const Case kCases[] = {
     // HVNR100 reads ../kaiku.log and writes ../data/kaiku.dat.
@@ -144,10 +163,9 @@ const Case kCases[] = {
      library_report(kHvnr100, "OPENO", "") + kHvnr100.abnormal_end, {}},
     {&kHvnr100, kNoLibrary, "", kModuleNotFound, {}},
     {&kHvnr100, kNoFault, "", kTotals100 + "\n" + kHvnr100.end + "\n" + kNormalEndPrompt,
-     {{"../data/kaiku.dat", kVerseFile},
-      {"../runlog.txt", kLog100 + logged(kHvnr100, "古池や") + logged(kHvnr100, "夏草や") +
-                            logged(kHvnr100, "閑さや") + logged(kHvnr100, kTotals100) +
-                            logged(kHvnr100, kHvnr100.end) + "\n"}}},
+     kDone100},
+    {&kHvnr100, kConsoleFull, "", "", kDone100},
+    {&kHvnr100, kConsoleClosed, "", "", kDone100},
 
     // HVNR200 asks the log order, reads ../senku.log and ../data/kaiku.dat, and writes
     // ../data/senku.dat and ../data/sensya.dat.
@@ -175,10 +193,9 @@ const Case kCases[] = {
     {&kHvnr200, kNoLibrary, "1\n", kLogOrderPrompt + kModuleNotFound, {}},
     {&kHvnr200, kNoFault, "1\n",
      kLogOrderPrompt + kPostsShown + kSummary200 + "\n" + kHvnr200.end + "\n" + kNormalEndPrompt,
-     {{"../data/senku.dat", kTally},
-      {"../data/sensya.dat", kNames},
-      {"../runlog.txt", kLog200 + kPostsLogged + logged(kHvnr200, kSummary200) +
-                            logged(kHvnr200, kHvnr200.end) + "\n"}}},
+     kDone200},
+    {&kHvnr200, kConsoleFull, "1\n", "", kDone200},
+    {&kHvnr200, kConsoleClosed, "1\n", "", kDone200},
 
     // HVNR300 reads ../data/senku.dat and ../data/sensya.dat, asks the gathering number
     // and writes ../kekka.txt.
@@ -200,8 +217,9 @@ const Case kCases[] = {
     {&kHvnr300, kNoLibrary, "", kModuleNotFound, {}},
     {&kHvnr300, kNoFault, "7\n",
      kNumberPrompt + totals("  1", "  3", "  1", "  1") + kHvnr300.end + "\n" + kNormalEndPrompt,
-     {{"../kekka.txt", kListing},
-      {"../runlog.txt", kLog300 + logged(kHvnr300, kHvnr300.end) + "\n"}}},
+     kDone300},
+    {&kHvnr300, kConsoleFull, "7\n", "", kDone300},
+    {&kHvnr300, kConsoleClosed, "7\n", "", kDone300},
 };
 
 // Each file's bytes, or nullopt where there is no regular file (missing, a folder, a link
@@ -239,6 +257,13 @@ RunResult run_without_library(const RunFolder& folder, const Program& p, std::st
   return run;
 }
 
+// Runs the program with its console redirected by the shell.
+RunResult run_with_console(const RunFolder& folder, const Program& p, std::string_view input,
+                           const std::string& console_to) {
+  return folder.run("/bin/sh", input,
+                    {"-c", "exec \"$0\" " + console_to, bin_folder() + "/" + p.name});
+}
+
 TEST(FaultInjection, EveryFaultEndsAsDecided) {
   for (const Case& c : kCases) {
     std::vector<std::string> inputs = {c.input};
@@ -252,12 +277,17 @@ TEST(FaultInjection, EveryFaultEndsAsDecided) {
       const Files before = files_of(folder);
 
       RunResult run = c.fault.without_library ? run_without_library(folder, *c.program, input)
-                                              : folder.program(c.program->name, input);
+                      : !c.fault.console_to.empty()
+                          ? run_with_console(folder, *c.program, input, c.fault.console_to)
+                          : folder.program(c.program->name, input);
       EXPECT_EQ(run.status, c.fault.status);
       std::string console = run.console;
       for (std::string_view text : {"OPEN ERROR ", "WRITE ERROR ", "ACCESS ERR "})
         console = mask_statuses(console, text);
-      EXPECT_EQ(console, c.program->start + "\n" + c.console) << hex(run.console);
+      if (c.fault.console_to.empty())
+        EXPECT_EQ(console, c.program->start + "\n" + c.console) << hex(run.console);
+      else
+        EXPECT_EQ(console, "");
 
       Files after = files_of(folder);
       for (const char* path : kFiles) {

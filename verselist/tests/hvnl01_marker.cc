@@ -5,9 +5,9 @@
 
 #include "common/console.h"
 #include "common/log_area.h"
-#include "common/platform.h"
+#include "runlog/hvnl01.h"
 
-extern "C" HVN_EXPORT int HVNL01(void* log_area) {
+int HVNL01(void* log_area) {
   auto& LOG_AREA = *static_cast<hvn::LogArea*>(log_area);
   hvn::show("<", LOG_AREA.LOG_MODE, ">");
   const char* ng = std::getenv("HVN_MARKER_NG");
