@@ -94,6 +94,7 @@ void Hvnr200::terminate_run() {
   MSG_30.M30_KAIKU = WORK_AREA.KCNT;
   MSG_30.M30_SENSYA = WORK_AREA.SENSYA_CNT;
   MSG_30.M30_SENKU = WORK_AREA.SENKU_CNT;
+  // The summary is logged first, then shown; the messages about the posts the other way.
   WORK_AREA.MSG_NO = 30;
   log_message();
   show_line(text_of(MSG_30));
@@ -105,7 +106,8 @@ void Hvnr200::terminate_run() {
     count_error();
   }
   if (WORK_AREA.ERR_CNT > 0) {
-    MSG_32.M32_ERRCNT = WORK_AREA.ERR_CNT;
+    // Two positions: a count above 99 shows as 99, never as its last two digits.
+    MSG_32.M32_ERRCNT = std::min<std::uint32_t>(WORK_AREA.ERR_CNT, 99);
     WORK_AREA.MSG_NO = 32;
     log_message();
     show_line(text_of(MSG_32));

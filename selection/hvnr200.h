@@ -33,11 +33,16 @@ struct WorkArea {
   Counter<2> MSG_NO;
   Counter<3> KU_NO;
   Counter<3> MAXTEN;
+  // Loop positions, one per level of nested steps, so that no step moves its caller's:
+  // SS1 in the outer loops (the slots register_selector searches, the verses of
+  // mark_top_scores and write_tally_files); SS2 in the loops those call (the verses
+  // withdraw_selector goes through, the positions build_out_rec and build_nam_rec fill);
+  // SS3 in withdraw_selector's own inner loops (the slots it moves down). SS4 is never used.
   Counter<3> SS1, SS2, SS3, SS4;
   Counter<3> KCNT;         // verses loaded
   Counter<4> ICNT;         // lines of senku.log read, blank ones included
   Counter<2> SCNT;         // valid selections of the open selection, 0 to 5
-  Counter<3> ERR_CNT;      // errors and warnings; stops at 999
+  Counter<3> ERR_CNT;      // errors and warnings; stops at 999, MSG_32 shows up to 99
   Counter<3> SENSYA_CNT;   // selector slots in use
   Counter<3> SENSYA_CNT2;  // descending order: the slot of the open selection
   Counter<3> SENKU_CNT;    // counted selections
@@ -283,7 +288,11 @@ struct Hvnr200 {
 
   // --- Run messages (run_messages.cc) ---
   // Writes the message chosen by MSG_NO to the run log; shows nothing. When the run
-  // log answers "NG", takes the abnormal end.
+  // log answers "NG", takes the abnormal end. Callers keep the system's order, which
+  // decides what the console holds when the log refuses a line: a message about the
+  // posts (an accepted selection start, MSG_12, MSG_13, MSG_21 to MSG_24) is shown,
+  // then logged; MSG_11 and the summary (MSG_30 to MSG_32) are logged, then shown;
+  // MSG_02 is shown only once the run log has closed.
   void log_message();
   // The run-log text of MSG_NO.
   std::string_view message_text() const;

@@ -113,6 +113,7 @@ void Hvnr100::finish() {
   TOTAL_MSG.TM_SEQ = WORK_AREA.W_SEQ;
   TOTAL_MSG.TM_NINZU = WORK_AREA.W_NINZU;
 
+  // The totals and MSG_01 are shown, then logged; END_MSG the other way round.
   show_line(text_of(TOTAL_MSG));
   log_call(kLogWrite, text_of(TOTAL_MSG));
   if (WORK_AREA.W_AMARI > 0) {

@@ -69,7 +69,7 @@ std::string summary(int submitters, int verses, int selectors, int selections) {
 std::string error_count(int errors) {
   char text[128];
   std::snprintf(text, sizeof text, "◆◆　エラー・警告が%2dヶ所あります。確認・訂正を願います　◆◆",
-                errors % 100);
+                errors > 99 ? 99 : errors);
   return text;
 }
 

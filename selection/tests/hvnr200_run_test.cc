@@ -277,15 +277,19 @@ TEST(Hvnr200Run, SubmittersAndSelectorsDiffer) {
                               logged(error_count(1)) + kLogEnd));
 }
 
-TEST(Hvnr200Run, ErrorCountStopsAt999) {
-  // One selection with 1001 lines that name no verse: the count shows its last two digits.
-  std::string log = "甲選\n";
-  for (int i = 0; i < 1001; ++i) log += "無い句\n";
-  RunFolder folder;
-  Tally t = run_hvnr200(folder, numbered_verses(3), log, "1\n\n");
-  EXPECT_EQ(t.run.status, 0);
-  EXPECT_THAT(t.run.console, EndsWith(shown(summary(1, 3, 1, 0)) + shown(error_count(99)) +
-                                      kNormalEnd));
+TEST(Hvnr200Run, ErrorCountsAbove99ShowAs99) {
+  // One selection with lines that name no verse, one error each; ERR_CNT stops at 999.
+  for (int errors : {99, 100, 101, 1001}) {
+    SCOPED_TRACE(errors);
+    std::string log = "甲選\n";
+    for (int i = 0; i < errors; ++i) log += "無い句\n";
+    RunFolder folder;
+    Tally t = run_hvnr200(folder, numbered_verses(3), log, "1\n\n");
+    EXPECT_EQ(t.run.status, 0);
+    const std::string count = "◆◆　エラー・警告が99ヶ所あります。確認・訂正を願います　◆◆";
+    EXPECT_THAT(t.run.console, EndsWith(shown(summary(1, 3, 1, 0)) + shown(count) + kNormalEnd));
+    EXPECT_THAT(t.log, EndsWith(logged(summary(1, 3, 1, 0)) + logged(count) + kLogEnd));
+  }
 }
 
 TEST(Hvnr200Run, LineNumbersShowTheirLastThreeDigits) {
