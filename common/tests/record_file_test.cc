@@ -122,22 +122,27 @@ TEST(FixedRecordFile, WritesBytesBackToBack) {
   EXPECT_EQ(folder.get("out.dat"), "ab  cd  ");
 }
 
+// Every operation starts from "00" (the open that succeeds from "??"), so that one which
+// fails without setting the status shows.
 TEST(RecordFileStatus, FailuresLeaveStatusOtherThan00) {
   RunFolder folder;
   Text<2> status;
   std::string missing = folder.path("missing.txt");
   RecordFile input(missing.c_str(), RecordFile::kLines, status);
+  status = "00";
   input.open_input();
   EXPECT_NE(status.view(), "00");
 
   std::string no_folder = folder.path("no-such-folder/out.dat");
   RecordFile output(no_folder.c_str(), RecordFile::kFixed, status);
+  status = "00";
   output.open_output();
   EXPECT_NE(status.view(), "00");
 
   folder.link("full.dat", "/dev/full");
   std::string full = folder.path("full.dat");
   RecordFile disk_full(full.c_str(), RecordFile::kFixed, status);
+  status = "??";
   disk_full.open_output();
   EXPECT_EQ(status.view(), "00");
   disk_full.write(std::string_view("x"));
@@ -145,14 +150,17 @@ TEST(RecordFileStatus, FailuresLeaveStatusOtherThan00) {
 
   std::string closed = folder.path("closed.txt");
   RecordFile never_opened(closed.c_str(), RecordFile::kLines, status);
+  status = "00";
   never_opened.write(std::string_view("x"));
   EXPECT_NE(status.view(), "00");
+  status = "00";
   never_opened.close();
   EXPECT_NE(status.view(), "00");
 
   folder.make_dir("a-folder");
   std::string dir = folder.path("a-folder");
   RecordFile directory(dir.c_str(), RecordFile::kLines, status);
+  status = "00";
   directory.open_input();
   EXPECT_NE(status.view(), "00");
 }
