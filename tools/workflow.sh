@@ -36,14 +36,17 @@ hvn_need_packages() {  # package...
       missing+=("$package")
   done
   [ ${#missing[@]} -gt 0 ] || return 0
-  if [ "$(id -u)" -ne 0 ]; then
+  local sudo=()
+  # CI may run as a user that sudo lets install; the README commands never call sudo.
+  [ "$(id -u)" -eq 0 ] || [ -z "${hvn_use_sudo:-}" ] || sudo=(sudo)
+  if [ "$(id -u)" -ne 0 ] && [ ${#sudo[@]} -eq 0 ]; then
     printf '%s: this machine lacks Debian packages; install them with:\n  %s\n' \
       "$hvn_name" "sudo apt-get install ${missing[*]}" >&2
     exit 2
   fi
   echo "$hvn_name: installing the Debian packages ${missing[*]}"
-  DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" ||
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" ||
     hvn_fail "apt-get could not install ${missing[*]}"
 }
 
