@@ -5,12 +5,6 @@
 
 namespace hvn {
 
-void assign_text(std::span<char> target, std::string_view source) {
-  std::size_t n = std::min(target.size(), source.size());
-  if (n > 0) std::memcpy(target.data(), source.data(), n);
-  std::fill(target.begin() + n, target.end(), ' ');
-}
-
 int compare_text(std::string_view a, std::string_view b) {
   std::size_t common = std::min(a.size(), b.size());
   if (common > 0)
@@ -22,8 +16,17 @@ int compare_text(std::string_view a, std::string_view b) {
   return 0;
 }
 
-bool is_spaces(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
+std::size_t trimmed_length(std::string_view text) {
+  static_assert(std::endian::native == std::endian::little);
+  constexpr std::uint64_t kSpaces = 0x2020202020202020u;
+  std::size_t n = text.size();
+  // Eight bytes at a time: most of a record is its padding. The last byte that is no
+  // space is the highest non-zero byte of the word xor spaces.
+  for (; n >= 8; n -= 8)
+    if (std::uint64_t other = eight_bytes(text.data() + n - 8) ^ kSpaces)
+      return n - static_cast<std::size_t>(std::countl_zero(other)) / 8;
+  while (n > 0 && text[n - 1] == ' ') --n;
+  return n;
 }
 
 void replace_pairs(std::span<char> text, std::string_view from, std::string_view to) {

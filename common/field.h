@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,11 +19,42 @@ static_assert(sizeof("　") == 3 && "　"[0] == '\x81' && "　"[1] == '\x40',
               "build with -finput-charset=UTF-8 -fexec-charset=CP932");
 
 // Text assign: bytes from the left; a shorter source leaves spaces, a longer one is cut.
-void assign_text(std::span<char> target, std::string_view source);
+// Inline: most sources are literals, and a known length turns it into a few stores.
+inline void assign_text(std::span<char> target, std::string_view source) {
+  std::size_t n = source.size() < target.size() ? source.size() : target.size();
+  if (n > 0) std::memcpy(target.data(), source.data(), n);
+  if (n < target.size()) std::memset(target.data() + n, ' ', target.size() - n);
+}
 // Text compare: unsigned bytes from the left, the shorter side counting as padded with
 // spaces. Negative, zero or positive as a is below, equal to or above b.
 int compare_text(std::string_view a, std::string_view b);
-bool is_spaces(std::string_view text);
+// The length of `text` without its trailing spaces: 0 for a text of spaces only.
+std::size_t trimmed_length(std::string_view text);
+
+// Eight bytes as one word, for the loops that run over every line read.
+inline std::uint64_t eight_bytes(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, 8);
+  return word;
+}
+// True when one of the eight bytes of `word` is `byte`: x below has a zero byte exactly
+// there, and subtracting 1 from each byte borrows into the high bit only from a zero.
+inline bool has_byte(std::uint64_t word, char byte) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(byte));
+  return ((x - kOnes) & ~x & kHighBits) != 0;
+}
+// True when every byte is a space. Inline, eight bytes at a time: flags and lines are
+// tested on every line read.
+inline bool is_spaces(std::string_view text) {
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8)
+    if (std::memcmp(text.data() + i, "        ", 8) != 0) return false;
+  for (; i < text.size(); ++i)
+    if (text[i] != ' ') return false;
+  return true;
+}
 // Replaces each byte pair `from` in `text` by the pair `to`, testing every byte offset
 // from the left, not character boundaries, and going on after each replaced pair. The
 // verse list and the selection posts are both normalised by it, so that their texts
@@ -111,15 +143,26 @@ class Counter {
   static constexpr std::uint32_t kMax = kModulus - 1;
 
   Counter() = default;
-  Counter(std::uint64_t v) : value_(static_cast<std::uint32_t>(v % kModulus)) {}
+  Counter(std::uint64_t v) : value_(static_cast<Storage>(v % kModulus)) {}
   operator std::uint32_t() const { return value_; }
   Counter& operator+=(std::uint64_t v) { return *this = value_ + v % kModulus; }
   Counter& operator-=(std::uint64_t v) { return *this = value_ + kModulus - v % kModulus; }
-  Counter& operator++() { return *this += 1; }
-  Counter& operator--() { return *this -= 1; }
+  // Without a division: loop positions step on every byte of a line.
+  Counter& operator++() {
+    value_ = value_ == kMax ? 0 : value_ + 1;
+    return *this;
+  }
+  Counter& operator--() {
+    value_ = value_ == 0 ? kMax : value_ - 1;
+    return *this;
+  }
 
  private:
-  std::uint32_t value_ = 0;
+  // The smallest that holds N digits: a table of one-digit flags takes a byte per flag,
+  // so the programs' tables fill fewer pages.
+  using Storage = std::conditional_t<(N <= 2), std::uint8_t,
+                                     std::conditional_t<(N <= 4), std::uint16_t, std::uint32_t>>;
+  Storage value_ = 0;
 };
 
 // A zero-suppressed display field of N positions: right-aligned, leading zeros shown as

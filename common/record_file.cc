@@ -134,8 +134,7 @@ void RecordFile::write(std::span<const char> record) {
     return;
   }
   std::size_t length = record.size();
-  if (kind_ == kLines)
-    while (length > 0 && record[length - 1] == ' ') --length;
+  if (kind_ == kLines) length = trimmed_length({record.data(), record.size()});
   errno = 0;
   bool ok = std::fwrite(record.data(), 1, length, file_) == length;
   if (ok && kind_ == kLines)

@@ -8,11 +8,12 @@ namespace {
 
 // Places `bytes` one by one after `position`, which is left on the last position given.
 // A byte that falls beyond the line is dropped, even the second half of a full-width
-// character.
+// character. Callers cut their bytes by pointer, not with substr, whose range check
+// would bring the C++ exception runtime into the program, and its start-up with it.
 void place(std::span<char> line, Counter<3>& position, std::string_view bytes) {
   for (char b : bytes) {
     ++position;
-    if (position <= line.size()) line[position - 1] = b;
+    if (position >= 1 && position <= line.size()) line[position - 1] = b;
   }
 }
 
@@ -72,7 +73,7 @@ void Hvnr300::build_points_text() {
   std::uint32_t points = count_of(SENKU_TABLE[WORK_AREA.SS1].O_SUU);
   auto knj_digit = [this](char digit) {
     WORK_AREA.SS2 = static_cast<std::uint32_t>(digit - '0') + 1;
-    return CONSTANT_AREA.KNJ_DIGITS.view().substr(2 * (WORK_AREA.SS2 - 1), 2);
+    return std::string_view(&CONSTANT_AREA.KNJ_DIGITS.bytes[2 * (WORK_AREA.SS2 - 1)], 2);
   };
   ED_TENSUU.ED_TEN = points;  // 100 points keep only "00"
   ED_TENSUU.EDT_TENSUU = "";
@@ -101,9 +102,10 @@ void Hvnr300::write_verse_line() { write_out(build_verse_line()); }
 
 void Hvnr300::write_name_lines() {
   const SenRec& entry = SENKU_TABLE[WORK_AREA.SS1];
+  const std::uint32_t selectors = selector_count();  // once, not once per position
   TXT_04 = "";
   WORK_AREA.IX1 = 0;
-  for (WORK_AREA.SS2 = 1; WORK_AREA.SS2 <= selector_count(); ++WORK_AREA.SS2) {
+  for (WORK_AREA.SS2 = 1; WORK_AREA.SS2 <= selectors; ++WORK_AREA.SS2) {
     if (!is_set(entry.O_SENFLG.bytes[WORK_AREA.SS2 - 1])) continue;
     if (WORK_AREA.IX1 == 0) {
       place(TXT_04.bytes, WORK_AREA.IX1, CONSTANT_AREA.KNJ_KL);
@@ -119,7 +121,7 @@ void Hvnr300::write_name_lines() {
     const Text<16>& name = NAM_REC.NAM_TABLE[WORK_AREA.SS2].NAM_NAME;
     for (WORK_AREA.IX2 = 1; WORK_AREA.IX2 <= 16 && name.bytes[WORK_AREA.IX2 - 1] != ' ';
          ++WORK_AREA.IX2)
-      place(TXT_04.bytes, WORK_AREA.IX1, name.view().substr(WORK_AREA.IX2 - 1, 1));
+      place(TXT_04.bytes, WORK_AREA.IX1, {&name.bytes[WORK_AREA.IX2 - 1], 1});
   }
   place(TXT_04.bytes, WORK_AREA.IX1, CONSTANT_AREA.KNJ_KR);
   write_out(TXT_04);

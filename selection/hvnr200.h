@@ -250,10 +250,13 @@ struct Hvnr200 {
   void skip_to_post_header();
   // Takes WI_REC as a selection start, refuses it with MSG_11, or ignores it.
   void detect_selection_start();
-  // Blanks the 句 of the last "選句" in WI_REC that begins at offset 2 or later, then
-  // looks for "選" as the last non-space character with at least two bytes before it.
-  // Returns the length of the name before it, or 0 when the line is no candidate.
-  std::size_t find_selection_name();
+  // Blanks the 句 of the last "選句" in WI_REC that begins at offset 2 or later. What is
+  // shown and logged of a selection start is WI_REC after it.
+  void cut_ku_after_sen();
+  // Looks for "選" as the last non-space character of WI_REC with at least two bytes
+  // before it. Returns the length of the name before it, or 0 when the line is no
+  // candidate.
+  std::size_t find_selection_name() const;
   // True when WI_REC begins with one of ＞ 〉 ≫ 》 ｜ > |.
   bool starts_with_quote_marker() const;
 

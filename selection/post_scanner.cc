@@ -1,4 +1,6 @@
 // The selection post scanner: post headers, selection starts and the end marker.
+#include <cstring>
+
 #include "common/console.h"
 #include "selection/hvnr200.h"
 
@@ -37,11 +39,27 @@ void Hvnr200::read_selection_line() {
 }
 
 void Hvnr200::normalise_selection_line() {
-  replace_pairs(TXT_REC.bytes, CONSTANT_AREA.ZEN_SP, CONSTANT_AREA.HAN_SP2);
+  // The padding of a short line holds nothing to replace or copy, and no 81 40 pair can
+  // straddle its start.
+  std::span<char> line = std::span(TXT_REC.bytes).first(trimmed_length(TXT_REC));
+  replace_pairs(line, CONSTANT_AREA.ZEN_SP, CONSTANT_AREA.HAN_SP2);
   WI_REC = "";
   std::size_t next = 0;
-  for (char c : TXT_REC.bytes)
-    if (c != ' ') WI_REC.bytes[next++] = c;
+  auto keep_all_but_spaces = [&](std::span<const char> bytes) {
+    for (char c : bytes)
+      if (c != ' ') WI_REC.bytes[next++] = c;
+  };
+  // Eight bytes at a time, copied whole when none is a space: most of a line is text.
+  std::size_t i = 0;
+  for (; i + 8 <= line.size(); i += 8) {
+    if (has_byte(eight_bytes(&line[i]), ' ')) {
+      keep_all_but_spaces(line.subspan(i, 8));
+    } else {
+      std::memcpy(&WI_REC.bytes[next], &line[i], 8);
+      next += 8;
+    }
+  }
+  keep_all_but_spaces(line.subspan(i));
 }
 
 bool Hvnr200::is_post_header() const {
@@ -92,6 +110,7 @@ void Hvnr200::skip_to_post_header() {
 }
 
 void Hvnr200::detect_selection_start() {
+  cut_ku_after_sen();
   std::size_t name_length = find_selection_name();
   if (name_length == 0) return;
 
@@ -112,27 +131,32 @@ void Hvnr200::detect_selection_start() {
   register_selector();
 }
 
-std::size_t Hvnr200::find_selection_name() {
+void Hvnr200::cut_ku_after_sen() {
   const char KNJ_SEN1 = CONSTANT_AREA.KNJ_SEN_R.KNJ_SEN1;
   const char KNJ_SEN2 = CONSTANT_AREA.KNJ_SEN_R.KNJ_SEN2;
-  auto& line = WI_REC.bytes;
+  std::string_view line = WI_REC;
 
   // "甲選句" names 甲 as "甲選" does; a "選句" at offset 0 or 1 has no name before it.
-  for (std::size_t p = line.size() - 4; p >= 2; --p)
-    if (line[p] == KNJ_SEN1 && line[p + 1] == KNJ_SEN2 &&
-        line[p + 2] == CONSTANT_AREA.KNJ_KU_R.KNJ_KU1 &&
-        line[p + 3] == CONSTANT_AREA.KNJ_KU_R.KNJ_KU2) {
-      line[p + 2] = ' ';
-      line[p + 3] = ' ';
-      break;
-    }
+  // Hops from one lead byte of 選 to the next, the last "選句" met being the one cut.
+  std::size_t ku = 0;
+  for (std::size_t p = line.find(KNJ_SEN1, 2); p <= line.size() - 4;
+       p = line.find(KNJ_SEN1, p + 1))
+    if (line[p + 1] == KNJ_SEN2 && line[p + 2] == CONSTANT_AREA.KNJ_KU_R.KNJ_KU1 &&
+        line[p + 3] == CONSTANT_AREA.KNJ_KU_R.KNJ_KU2)
+      ku = p + 2;
+  if (ku == 0) return;
+  WI_REC.bytes[ku] = ' ';
+  WI_REC.bytes[ku + 1] = ' ';
+}
 
+std::size_t Hvnr200::find_selection_name() const {
   // Bytes, not characters: the pair 91 49 is taken wherever it stands.
-  for (std::size_t q = line.size() - 1; q >= 3; --q) {
-    if (line[q] == KNJ_SEN2 && line[q - 1] == KNJ_SEN1) return q - 1;
-    if (line[q] != ' ') return 0;
-  }
-  return 0;
+  std::size_t text_end = trimmed_length(WI_REC);
+  if (text_end < 4) return 0;
+  const auto& line = WI_REC.bytes;
+  bool sen_last = line[text_end - 2] == CONSTANT_AREA.KNJ_SEN_R.KNJ_SEN1 &&
+                  line[text_end - 1] == CONSTANT_AREA.KNJ_SEN_R.KNJ_SEN2;
+  return sen_last ? text_end - 2 : 0;
 }
 
 bool Hvnr200::starts_with_quote_marker() const {

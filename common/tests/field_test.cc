@@ -52,6 +52,43 @@ TEST(TextField, ComparesAsSpacePaddedUnsignedBytes) {
   EXPECT_TRUE(Text<3>().is_spaces());
 }
 
+TEST(TextField, TrimmedLengthDropsTrailingAsciiSpacesOnly) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::size_t length;
+  };
+  const Case kCases[] = {
+      {"empty", "", 0},
+      {"a record of spaces", std::string(78, ' '), 0},
+      {"one byte, then padding", "A" + std::string(77, ' '), 1},
+      {"padding of exactly eight", "A" + std::string(8, ' '), 1},
+      {"eight bytes, no padding", "ABCDEFGH", 8},
+      {"leading and inner spaces stay", "         A  B" + std::string(7, ' '), 13},
+      {"a tab is no space", "A\t ", 2},
+      {"a full-width space is no ASCII space", "A\x81\x40" + std::string(9, ' '), 3},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(trimmed_length(c.text), c.length);
+    EXPECT_EQ(is_spaces(c.text), c.length == 0);
+  }
+}
+
+TEST(TextField, HasByteTestsEachOfEightBytes) {
+  for (std::size_t k = 0; k < 8; ++k) {
+    SCOPED_TRACE(k);
+    std::string word(8, 'x');
+    word[k] = ' ';
+    EXPECT_TRUE(has_byte(eight_bytes(word.data()), ' '));
+    word[k] = '\x81';
+    EXPECT_TRUE(has_byte(eight_bytes(word.data()), '\x81'));
+    EXPECT_FALSE(has_byte(eight_bytes(word.data()), ' '));
+  }
+  // Neighbours of the byte sought, with and without the high bit, are no match.
+  EXPECT_FALSE(has_byte(eight_bytes("\x1F\x21\xA0\x80\x00\xFF\x40\x41"), ' '));
+}
+
 TEST(TextField, ReplacePairsScansEveryByteOffset) {
   struct Case {
     const char* name;

@@ -43,6 +43,8 @@ TEST(Hvnr200Scanner, NormalisesAndRecognisesLines) {
       {"a dash for the slash", "12345-67890", "12345-67890", false, false},
       {"full-width digits", "１２３４５/67890", "１２３４５/67890", false, false},
       {"78 bytes, no space", std::string(78, 'x'), std::string(78, 'x'), false, false},
+      {"full-width space in the last two bytes", std::string(76, 'x') + "　",
+       std::string(76, 'x'), false, false},
   };
   auto p = std::make_unique<Hvnr200>();
   for (const Case& c : kCases) {
@@ -73,6 +75,9 @@ TEST(Hvnr200Scanner, FindsTheSelectorName) {
       {"選句 at offset 1 stays", "A選句", 0, "A選句", false},
       {"句 after 選 is cut", "甲選句", 2, "甲選", false},
       {"only the last 選句 is cut", "甲選句選句", 6, "甲選句選", false},
+      {"選句 at offset 2 is cut", "AB選句", 2, "AB選", false},
+      {"選句 in the last four bytes", std::string(74, 'A') + "選句", 74,
+       std::string(74, 'A') + "選", false},
       {"text after 選", "甲選です", 0, "甲選です", false},
       {"16-byte name", "ABCDEFGHIJKLMNOP選", 16, "ABCDEFGHIJKLMNOP選", false},
       {"17-byte name", "ABCDEFGHIJKLMNOPQ選", 17, "ABCDEFGHIJKLMNOPQ選", false},
@@ -91,6 +96,7 @@ TEST(Hvnr200Scanner, FindsTheSelectorName) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     p->WI_REC = c.wi_rec;
+    p->cut_ku_after_sen();
     EXPECT_EQ(p->find_selection_name(), c.length);
     EXPECT_EQ(hex(p->WI_REC), hex(Text<78>(c.after_cut)));
     EXPECT_EQ(p->starts_with_quote_marker(), c.quoted);
