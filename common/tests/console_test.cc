@@ -10,6 +10,7 @@
 namespace hvn {
 namespace {
 
+using testing::library_file;
 using testing::RunFolder;
 
 // A copy of the probe in a folder of its own, ../bin, to load whatever lies beside it.
@@ -39,7 +40,7 @@ TEST(RunLogCall, MissingLibraryStopsWithOneLineAndStatusOne) {
   testing::RunResult r = folder.run(HVN_PROBE, "\n", {"log"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.console.rfind("MODULE HVNL01 NOT FOUND: ", 0), 0u) << r.console;
-  EXPECT_NE(r.console.find("HVNL01.so\n"), std::string::npos) << r.console;
+  EXPECT_NE(r.console.find(library_file() + "\n"), std::string::npos) << r.console;
   EXPECT_EQ(r.console.find("Enter"), std::string::npos);
   EXPECT_FALSE(folder.exists("../runlog.txt"));
 }
@@ -47,7 +48,8 @@ TEST(RunLogCall, MissingLibraryStopsWithOneLineAndStatusOne) {
 TEST(RunLogCall, LoadsHvnl01FromTheProgramsOwnFolder) {
   RunFolder folder;
   std::string bin = probe_in_bin(folder);
-  std::filesystem::copy_file(testing::bin_folder() + "/HVNL01.so", bin + "/HVNL01.so");
+  std::filesystem::copy_file(testing::bin_folder() + "/" + library_file(),
+                             bin + "/" + library_file());
   testing::RunResult r = folder.run(bin + "/probe", "\n", {"log"});
   EXPECT_EQ(r.console, "END\nEnter keyを押してください : ");
   EXPECT_EQ(r.status, 0);
@@ -59,9 +61,10 @@ TEST(RunLogCall, AnHvnl01ThatWillNotLoadIsNotCalledMissing) {
     const char* name;
     void (*arrange)(const RunFolder&);
   } kCases[] = {
-      {"empty", [](const RunFolder& f) { f.put("../bin/HVNL01.so", ""); }},
-      {"garbage", [](const RunFolder& f) { f.put("../bin/HVNL01.so", std::string(4096, 'x')); }},
-      {"a folder", [](const RunFolder& f) { f.make_dir("../bin/HVNL01.so"); }},
+      {"empty", [](const RunFolder& f) { f.put("../bin/" + library_file(), ""); }},
+      {"garbage",
+       [](const RunFolder& f) { f.put("../bin/" + library_file(), std::string(4096, 'x')); }},
+      {"a folder", [](const RunFolder& f) { f.make_dir("../bin/" + library_file()); }},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -71,7 +74,7 @@ TEST(RunLogCall, AnHvnl01ThatWillNotLoadIsNotCalledMissing) {
     testing::RunResult r = folder.run(bin + "/probe", "\n", {"log"});
     EXPECT_EQ(r.status, 1);
     // The loader's own reason follows the path.
-    const std::string lead = "MODULE HVNL01 CANNOT BE LOADED: " + bin + "/HVNL01.so: ";
+    const std::string lead = "MODULE HVNL01 CANNOT BE LOADED: " + bin + "/" + library_file() + ": ";
     EXPECT_EQ(r.console.rfind(lead, 0), 0u) << r.console;
     EXPECT_GT(r.console.size(), lead.size() + 1) << r.console;
     EXPECT_EQ(r.console.find('\n'), r.console.size() - 1) << r.console;
@@ -88,7 +91,8 @@ TEST(RunLogCall, WithoutItsOwnFolderAProgramFindsNoHvnl01) {
   if (std::system((hide_proc + " true >/dev/null 2>&1").c_str()) != 0)
     GTEST_SKIP() << "no mount namespace to hide /proc in";
   RunFolder folder;  // a working HVNL01 planted where the program is started from
-  std::filesystem::copy_file(testing::bin_folder() + "/HVNL01.so", folder.path("HVNL01.so"));
+  std::filesystem::copy_file(testing::bin_folder() + "/" + library_file(),
+                             folder.path(library_file()));
   testing::RunResult r = folder.run("/bin/sh", "\n", {"-c", hide_proc + " " + HVN_PROBE + " log"});
   EXPECT_EQ(r.console, "MODULE HVNL01 NOT FOUND: PROGRAM FOLDER UNKNOWN\n");
   EXPECT_EQ(r.status, 1);

@@ -13,6 +13,8 @@
 #include <sstream>
 #include <ctime>
 
+#include "common/platform.h"
+
 namespace fs = std::filesystem;
 
 namespace hvn::testing {
@@ -102,9 +104,10 @@ void RunFolder::link(std::string_view relative, const std::string& target) const
   fs::create_symlink(target, path(relative));
 }
 
-RunResult RunFolder::program(std::string_view name, std::string_view input) const {
-  std::string executable = bin_folder() + "/" + std::string(name) + env_or("HVN_PROGRAM_SUFFIX", "");
-  std::string prefix = env_or("HVN_PROGRAM_PREFIX", "");  // such as wine, for another platform's build
+RunResult RunFolder::program(std::string_view name, std::string_view input,
+                             const std::string& folder) const {
+  std::string executable = (folder.empty() ? bin_folder() : folder) + "/" + program_file(name);
+  std::string prefix = program_prefix();
   if (!crlf_line_ends()) return prefix.empty() ? run(executable, input) : run(prefix, input, {executable});
   RunResult r = prefix.empty() ? run(executable, to_crlf(input)) : run(prefix, to_crlf(input), {executable});
   r.console = from_crlf("console of " + std::string(name), r.console);
@@ -152,6 +155,30 @@ RunResult RunFolder::run(const std::string& executable, std::string_view input,
 }
 
 std::string bin_folder() { return env_or("HVN_BIN_DIR", HVN_DEFAULT_BIN_DIR); }
+
+std::string program_file(std::string_view name) {
+  return std::string(name) + env_or("HVN_PROGRAM_SUFFIX", "");
+}
+
+std::string library_file() {
+  return "HVNL01" + env_or("HVN_LIBRARY_SUFFIX", platform::kLibrarySuffix);
+}
+
+std::string program_prefix() { return env_or("HVN_PROGRAM_PREFIX", ""); }
+
+std::string padded(std::string_view text, std::size_t width, char fill) {
+  std::string out(text.substr(0, width));
+  out.resize(width, fill);
+  return out;
+}
+
+bool stamped(std::string_view line) {
+  const std::string_view shape = "99/99 99:99 ";
+  if (line.size() < shape.size()) return false;
+  for (std::size_t i = 0; i < shape.size(); ++i)
+    if (shape[i] == '9' ? line[i] < '0' || line[i] > '9' : line[i] != shape[i]) return false;
+  return true;
+}
 
 std::string log_without_stamps(std::string_view log) {
   std::string out;

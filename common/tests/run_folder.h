@@ -32,8 +32,10 @@ class RunFolder {
   void make_dir(std::string_view relative) const;
   void link(std::string_view relative, const std::string& target) const;  // symbolic
 
-  // Runs a built program (HVNR100, HVNR200, HVNR300) with `input` as its standard input.
-  RunResult program(std::string_view name, std::string_view input = "") const;
+  // Runs a built program (HVNR100, HVNR200, HVNR300) with `input` as its standard input,
+  // from `folder` (a copy elsewhere) or else from bin_folder().
+  RunResult program(std::string_view name, std::string_view input = "",
+                    const std::string& folder = "") const;
   // Runs any executable in the working folder.
   RunResult run(const std::string& executable, std::string_view input = "",
                 const std::vector<std::string>& args = {}) const;
@@ -48,12 +50,30 @@ class RunFolder {
 //   HVN_PROGRAM_SUFFIX  their file-name suffix (.exe)
 //   HVN_LINE_END=crlf   their line end on the console and in the .txt files they write;
 //                       the helpers then give the tests LF, having checked every CR LF
+//   HVN_LIBRARY_SUFFIX  the file-name suffix of HVNL01 beside them (.dll)
 std::string bin_folder();
+std::string program_file(std::string_view name);  // HVNR100, or HVNR100.exe
+std::string library_file();                       // HVNL01.so, or HVNL01.dll
+// The command that runs the programs; "" when they run directly. Faults that cannot be
+// made under such a command are skipped, with the reason.
+std::string program_prefix();
+
+// `text` cut or filled with `fill` to `width` bytes.
+std::string padded(std::string_view text, std::size_t width, char fill = ' ');
+// Whether `line` begins with a run-log time stamp: "MM/DD HH:MM ".
+bool stamped(std::string_view line);
 // The run log without the date and time of its lines (their first 12 bytes).
 std::string log_without_stamps(std::string_view log);
 // Bytes as hex pairs, for failure messages that must not show mojibake.
 std::string hex(std::string_view bytes);
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, std::string_view bytes);
+
+#ifdef HVN_FIXTURES
+// A file of the test folder's fixtures/, whose path its CMakeLists gives as HVN_FIXTURES.
+inline std::string fixture(const std::string& name) {
+  return read_file(HVN_FIXTURES "/" + name);
+}
+#endif
 
 }  // namespace hvn::testing

@@ -2,7 +2,9 @@
 // full disk, a folder where an input should be, no data folder, a run log that cannot be
 // opened, no HVNL01 beside the program, the console input ended at a prompt. Every run
 // must end the way its program is built to end, and leave every file it did not get to
-// exactly as it was. The faults hold for root too: no permissions are involved.
+// exactly as it was. The faults hold for root too: no permissions are involved. Each is
+// made under wine as well: wine hands the full disk, the folders and the closed console
+// to the Windows build as the system gives them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -131,7 +133,7 @@ struct Case {
 const std::string kLog100 = logged(kHvnr100, kHvnr100.start);
 const std::string kLog200 = logged(kHvnr200, kHvnr200.start);
 const std::string kLog300 = logged(kHvnr300, kHvnr300.start);
-const std::string kModuleNotFound = "MODULE HVNL01 NOT FOUND: <alone>/HVNL01.so\n";
+const std::string kModuleNotFound = "MODULE HVNL01 NOT FOUND: <alone>/" + library_file() + "\n";
 // What a run without a fault leaves, the files it writes.
 const std::map<std::string, std::string> kDone100 = {
     {"../data/kaiku.dat", kVerseFile},
@@ -222,18 +224,12 @@ const Case kCases[] = {
     {&kHvnr300, kConsoleClosed, "7\n", "", kDone300},
 };
 
-// Each file's bytes, or nullopt where there is no regular file (missing, a folder, a link
-// to a device).
-using Files = std::map<std::string, std::optional<std::string>>;
-Files files_of(const RunFolder& folder) {
-  Files files;
-  for (const char* path : kFiles) {
-    std::error_code ignored;
-    files[path] = fs::is_regular_file(folder.path(path), ignored)
-                      ? std::optional<std::string>(folder.get(path))
-                      : std::nullopt;
-  }
-  return files;
+// The file's bytes as they are, or nullopt where there is no regular file (missing, a
+// folder, a link to a device).
+std::optional<std::string> bytes_of(const RunFolder& folder, const char* path) {
+  std::error_code ignored;
+  if (!fs::is_regular_file(folder.path(path), ignored)) return std::nullopt;
+  return read_file(folder.path(path));
 }
 
 // The gathering as the program finds it: its inputs, and an earlier run's text in every
@@ -246,63 +242,89 @@ void arrange_gathering(const RunFolder& folder, const Program& p) {
 }
 
 // Runs the program from a copy in a folder of its own, where no HVNL01 lies beside it.
-// The copy's folder shows as <alone> on the console.
+// The copy's folder shows as <alone>/ on the console; under wine the program names it
+// the Windows way, on drive Z: with backslashes.
 RunResult run_without_library(const RunFolder& folder, const Program& p, std::string_view input) {
   folder.make_dir("../alone");
   std::string alone = fs::canonical(folder.path("../alone")).string();
-  fs::copy_file(bin_folder() + "/" + p.name, alone + "/" + p.name);
-  RunResult run = folder.run(alone + "/" + p.name, input);
-  for (std::size_t at; (at = run.console.find(alone)) != std::string::npos;)
-    run.console.replace(at, alone.size(), "<alone>");
+  fs::copy_file(bin_folder() + "/" + program_file(p.name), alone + "/" + program_file(p.name));
+  RunResult run = folder.program(p.name, input, alone);
+  std::string shown = alone + "/";
+  if (!program_prefix().empty()) {
+    shown = "Z:" + shown;
+    std::replace(shown.begin(), shown.end(), '/', '\\');
+  }
+  for (std::size_t at; (at = run.console.find(shown)) != std::string::npos;)
+    run.console.replace(at, shown.size(), "<alone>/");
   return run;
 }
 
 // Runs the program with its console redirected by the shell.
 RunResult run_with_console(const RunFolder& folder, const Program& p, std::string_view input,
                            const std::string& console_to) {
+  std::string program = bin_folder() + "/" + program_file(p.name);
   return folder.run("/bin/sh", input,
-                    {"-c", "exec \"$0\" " + console_to, bin_folder() + "/" + p.name});
+                    {"-c", "exec " + program_prefix() + " \"$0\" " + console_to, program});
 }
 
-TEST(FaultInjection, EveryFaultEndsAsDecided) {
-  for (const Case& c : kCases) {
-    std::vector<std::string> inputs = {c.input};
-    if (!c.fault.ends_input) inputs.push_back(c.input + "\n\n");
-    for (const std::string& input : inputs) {
-      SCOPED_TRACE(std::string(c.program->name) + ", " + c.fault.what +
-                   (input.size() > c.input.size() ? ", Enter typed" : ", input ended"));
-      RunFolder folder;
-      arrange_gathering(folder, *c.program);
-      c.fault.arrange(folder);
-      const Files before = files_of(folder);
+void PrintTo(const Case& c, std::ostream* out) { *out << c.program->name << ", " << c.fault.what; }
 
-      RunResult run = c.fault.without_library ? run_without_library(folder, *c.program, input)
-                      : !c.fault.console_to.empty()
-                          ? run_with_console(folder, *c.program, input, c.fault.console_to)
-                          : folder.program(c.program->name, input);
-      EXPECT_EQ(run.status, c.fault.status);
-      std::string console = run.console;
-      for (std::string_view text : {"OPEN ERROR ", "WRITE ERROR ", "ACCESS ERR "})
-        console = mask_statuses(console, text);
-      if (c.fault.console_to.empty())
-        EXPECT_EQ(console, c.program->start + "\n" + c.console) << hex(run.console);
-      else
-        EXPECT_EQ(console, "");
+class FaultInjection : public ::testing::TestWithParam<Case> {};
 
-      Files after = files_of(folder);
-      for (const char* path : kFiles) {
-        auto changed = c.changed.find(path);
-        if (changed == c.changed.end()) {
-          EXPECT_EQ(after[path], before.at(path)) << path << " was not to be touched";
-          continue;
-        }
-        std::optional<std::string> bytes = after[path];
-        if (bytes && changed->first == "../runlog.txt") bytes = log_without_stamps(*bytes);
-        EXPECT_EQ(bytes, changed->second) << path;
+TEST_P(FaultInjection, EndsAsDecided) {
+  const Case& c = GetParam();
+  std::vector<std::string> inputs = {c.input};
+  if (!c.fault.ends_input) inputs.push_back(c.input + "\n\n");
+  for (const std::string& input : inputs) {
+    SCOPED_TRACE(std::string(c.program->name) + ", " + c.fault.what +
+                 (input.size() > c.input.size() ? ", Enter typed" : ", input ended"));
+    RunFolder folder;
+    arrange_gathering(folder, *c.program);
+    c.fault.arrange(folder);
+    std::map<std::string, std::optional<std::string>> before;
+    for (const char* path : kFiles) before[path] = bytes_of(folder, path);
+
+    RunResult run = c.fault.without_library ? run_without_library(folder, *c.program, input)
+                    : !c.fault.console_to.empty()
+                        ? run_with_console(folder, *c.program, input, c.fault.console_to)
+                        : folder.program(c.program->name, input);
+    EXPECT_EQ(run.status, c.fault.status);
+    std::string console = run.console;
+    for (std::string_view text : {"OPEN ERROR ", "WRITE ERROR ", "ACCESS ERR "})
+      console = mask_statuses(console, text);
+    if (c.fault.console_to.empty())
+      EXPECT_EQ(console, c.program->start + "\n" + c.console) << hex(run.console);
+    else
+      EXPECT_EQ(console, "");
+
+    for (const char* path : kFiles) {
+      auto changed = c.changed.find(path);
+      if (changed == c.changed.end()) {
+        EXPECT_EQ(bytes_of(folder, path), before[path]) << path << " was not to be touched";
+        continue;
       }
+      // Read as the tests read what a program writes: its line ends checked.
+      std::optional<std::string> bytes;
+      if (bytes_of(folder, path)) bytes = folder.get(path);
+      if (bytes && changed->first == "../runlog.txt") bytes = log_without_stamps(*bytes);
+      EXPECT_EQ(bytes, changed->second) << path;
     }
   }
 }
+
+// Each case by its program and fault: HVNR100_kaiku_dat_on_a_full_disk.
+std::string case_name(const ::testing::TestParamInfo<Case>& info) {
+  std::string name = std::string(info.param.program->name) + "_";
+  for (char ch : info.param.fault.what) {
+    bool word = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
+    if (word) name.push_back(ch);
+    else if (name.back() != '_') name.push_back('_');
+  }
+  while (name.back() == '_') name.pop_back();
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultInjection, ::testing::ValuesIn(kCases), case_name);
 
 }  // namespace
 }  // namespace hvn::testing

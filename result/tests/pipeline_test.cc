@@ -23,8 +23,6 @@ static_assert(sizeof(hvnr200::NamRec) == sizeof(hvnr300::NamRec));
 static_assert(hvnr100::kVerseCapacity == 999 && hvnr200::kVerseCapacity == 300 &&
               hvnr300::kVerseCapacity == 300);
 
-std::string fixture(const std::string& name) { return read_file(HVN_FIXTURES "/" + name); }
-
 TEST(Hvnr300Pipeline, SmallGatheringFromVerseListToListing) {
   RunFolder folder;
   folder.put("../kaiku.log", fixture("kaiku.log"));

@@ -13,11 +13,10 @@
 
 namespace hvn::testing {
 
-inline std::string padded(std::string_view text, std::size_t width, char fill = ' ') {
+// A tally field as written: the test's own value must fit it.
+inline std::string field(std::string_view text, std::size_t width, char fill = ' ') {
   EXPECT_LE(text.size(), width) << "a test field is too long: " << hex(text);
-  std::string out(text.substr(0, width));
-  out.resize(width, fill);
-  return out;
+  return padded(text, width, fill);
 }
 
 // One senku.dat record: the flags of positions 1 onwards ("0" after them), the verse
@@ -32,16 +31,16 @@ struct Verse {
 inline std::string senku_dat(const std::vector<Verse>& verses) {
   std::string out;
   for (const Verse& v : verses)
-    out += padded(v.points, 3) + padded(v.flags, 100, '0') + padded(v.mark, 1) +
-           padded(v.text, 56) + padded(v.lng, 2);
+    out += field(v.points, 3) + field(v.flags, 100, '0') + field(v.mark, 1) +
+           field(v.text, 56) + field(v.lng, 2);
   return out;
 }
 
 // The sensya.dat record: NAM_CNT, then the names of positions 1 onwards.
 inline std::string sensya_dat(std::string_view count, const std::vector<std::string_view>& names) {
-  std::string out = padded(count, 3);
-  for (std::string_view name : names) out += padded(name, 16);
-  return padded(out, 1603);
+  std::string out = field(count, 3);
+  for (std::string_view name : names) out += field(name, 16);
+  return field(out, 1603);
 }
 
 // Each status after `text` in the console: checked to be no success, then shown as "??".

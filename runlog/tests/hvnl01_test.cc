@@ -27,15 +27,6 @@ std::string block(std::string mode, std::string id, std::string msg, std::string
   return mode + id + msg + status;
 }
 
-// "MM/DD HH:MM " in front of the program id.
-bool is_stamped(std::string_view line) {
-  const std::string_view shape = "99/99 99:99 ";
-  if (line.size() < shape.size()) return false;
-  for (std::size_t i = 0; i < shape.size(); ++i)
-    if (shape[i] == '9' ? line[i] < '0' || line[i] > '9' : line[i] != shape[i]) return false;
-  return true;
-}
-
 struct Driven {
   RunResult run;
   std::vector<std::string> statuses;  // LOG_STATUS after each call
@@ -77,7 +68,7 @@ TEST(Hvnl01, OpenWriteCloseKeepsOneStampedLinePerMessage) {
   // Month/day and hour:minute of the write, no year, no seconds; the line never goes
   // beyond 82 bytes.
   std::string first = d.log.substr(0, d.log.find('\n'));
-  EXPECT_TRUE(is_stamped(first)) << first;
+  EXPECT_TRUE(testing::stamped(first)) << first;
   std::time_t now = std::time(nullptr);
   char today[6];
   std::strftime(today, sizeof today, "%m/%d", std::localtime(&now));

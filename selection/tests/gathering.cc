@@ -29,12 +29,6 @@ std::vector<std::string> numbered_verses(int count) {
   return verses;
 }
 
-std::string padded(std::string_view text, std::size_t width) {
-  std::string out(text.substr(0, width));
-  out.resize(width, ' ');
-  return out;
-}
-
 std::string shown(std::string_view text, std::size_t width) { return padded(text, width) + "\n"; }
 
 std::string shown(std::string_view message) { return std::string(message) + "\n"; }

@@ -35,7 +35,6 @@ std::string verse_file(const std::vector<std::string>& verses);
 // `count` distinct verses that fit the 56-byte field: "句1", "句2" ...
 std::vector<std::string> numbered_verses(int count);
 
-std::string padded(std::string_view text, std::size_t width);  // cut or padded
 std::string shown(std::string_view text, std::size_t width);   // a console line of a field
 std::string shown(std::string_view message);                   // a message line as it is
 std::string logged(std::string_view text);   // a run-log line: 62 bytes, trailing spaces gone

@@ -15,8 +15,6 @@ namespace {
 using ::testing::EndsWith;
 using ::testing::StartsWith;
 
-std::string fixture(const std::string& name) { return read_file(HVN_FIXTURES "/" + name); }
-
 // A tally record as expected: `flags` for the selectors, "0" for the other positions.
 std::string out_rec(const char* points, const std::string& flags, char top,
                     const std::string& verse) {

@@ -21,9 +21,12 @@
 namespace hvn::hvnr100 {
 namespace {
 
+using testing::fixture;
 using testing::log_without_stamps;
+using testing::padded;
 using testing::RunFolder;
 using testing::RunResult;
+using testing::stamped;
 
 const std::string kStartMsg = "開句解析処理を開始します";
 const std::string kEndMsg = "開句解析処理が終了しました";
@@ -31,16 +34,6 @@ const std::string kAbendMsg = "開句解析処理が異常終了しました";
 const std::string kMsg01 = "★開句数が３の倍数ではありません★";
 const std::string kPrompt = "Enter keyを押してください : ";  // lower-case k at both ends
 const std::string kLoggedStart = "HVNR100 " + kStartMsg + "\n";
-
-std::string fixture(const char* name) {
-  return testing::read_file(std::string(HVN_FIXTURES) + "/" + name);
-}
-
-std::string padded(std::string_view text, std::size_t width) {
-  std::string s(text.substr(0, width));
-  s.resize(width, ' ');
-  return s;
-}
 
 std::string without_trailing_spaces(std::string s) {
   s.erase(s.find_last_not_of(' ') + 1);
@@ -66,15 +59,6 @@ std::string totals(int verses) {
 std::string normal_console(int verses) {
   return kStartMsg + "\n" + totals(verses) + "\n" + (verses % 3 ? kMsg01 + "\n" : "") +
          kEndMsg + "\n" + kPrompt;
-}
-
-// "MM/DD HH:MM HVNR100 ", the head of a run log line.
-bool stamped(std::string_view head) {
-  const std::string_view shape = "99/99 99:99 HVNR100 ";
-  if (head.size() != shape.size()) return false;
-  for (std::size_t i = 0; i < shape.size(); ++i)
-    if (shape[i] == '9' ? head[i] < '0' || head[i] > '9' : head[i] != shape[i]) return false;
-  return true;
 }
 
 std::string repeat(std::string_view s, int n) {
@@ -186,7 +170,8 @@ TEST(Hvnr100Run, ThreeVersesAmongHeadingBlankLinesAndRemark) {
                 "\n");
   std::size_t at = 0;
   for (int line = 1; line <= 6; ++line) {
-    EXPECT_TRUE(stamped(log.substr(at, 20))) << "line " << line;
+    EXPECT_TRUE(stamped(log.substr(at))) << "line " << line;
+    EXPECT_EQ(log.substr(at + 12, 8), "HVNR100 ") << "line " << line;
     at = log.find('\n', at) + 1;
   }
   EXPECT_EQ(log.substr(at), "\n");
@@ -393,6 +378,9 @@ TEST(Hvnr100Run, RunLogFailureEndsAbnormallyBeforeAnyFileIsOpened) {
 // HVNR100, whatever HVN_BIN_DIR says.
 
 TEST(Hvnr100LogCalls, FallBetweenTheConsoleLinesAndNgEndsAbnormally) {
+  if (!testing::program_prefix().empty())
+    GTEST_SKIP() << "the stand-in HVNL01 is built for this system only; this test would run "
+                    "this build's HVNR100 again, not the one under test";
   struct Case {
     const char* name;
     const char* ng_mode;
