@@ -9,7 +9,18 @@
 
 namespace hvn {
 
-void show_bytes(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
+namespace {
+ConsoleDiversion g_diversion = nullptr;
+}  // namespace
+
+void divert_console(ConsoleDiversion diversion) { g_diversion = diversion; }
+
+void show_bytes(std::string_view bytes) {
+  if (g_diversion != nullptr)
+    g_diversion(bytes);
+  else
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+}
 
 void end_line() { show_bytes(platform::kLineEnd); }
 
@@ -17,6 +28,7 @@ bool flush_console() { return std::fflush(stdout) == 0 && !std::ferror(stdout); 
 
 std::optional<std::string_view> read_line() {
   static char line[kConsoleLineMax + 1];  // one more, to see a CR that ends a full line
+  if (g_diversion != nullptr) return std::nullopt;
   flush_console();
   std::size_t length = 0;
   int c;

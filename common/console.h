@@ -11,6 +11,12 @@ namespace hvn {
 void show_bytes(std::string_view bytes);
 void end_line();
 
+// A driver that runs a program's steps in-process (the check report) keeps their console
+// to itself: while `diversion` is set, everything shown goes to it instead, and a read
+// finds the input ended, so that no prompt waits. Null gives the console back.
+using ConsoleDiversion = void (*)(std::string_view bytes);
+void divert_console(ConsoleDiversion diversion);
+
 // Shows each piece (a field, a record's text_of, a literal) as it is, without line end.
 template <class... Pieces>
 void show(const Pieces&... pieces) {

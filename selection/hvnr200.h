@@ -155,6 +155,23 @@ struct Msg32 {  // the error count
 };
 static_assert(sizeof(Msg32) == 62);
 
+struct Hvnr200;
+
+// An observer of the scan (the organiser's check report): told at each point named here,
+// it reads the program's own state and changes nothing. HVNR200 itself sets none.
+class Watcher {
+ public:
+  enum Point {
+    kLineRead,            // TXT_REC holds the line just read, as written; ICNT counts it
+    kSelectorRegistered,  // after register_selector: W_SENSYA, ERR_FLG, the slot
+    kSelectionCounted,    // verse KU_NO got its point from the open selection
+  };
+  virtual void seen(Point point, const Hvnr200& program) = 0;
+
+ protected:
+  ~Watcher() = default;
+};
+
 inline constexpr std::string_view kLogOrderPrompt = "ログ昇順：1  降順：2  Key-in  ";
 static_assert(kLogOrderPrompt.size() == 30);
 
@@ -201,6 +218,11 @@ struct Hvnr200 {
   RecordFile KAI_FILE{"../data/kaiku.dat", RecordFile::kFixed, FSTATUS_AREA.FSTATUS_KAI};
   RecordFile OUT_FILE{"../data/senku.dat", RecordFile::kFixed, FSTATUS_AREA.FSTATUS_OUT};
   RecordFile NAM_FILE{"../data/sensya.dat", RecordFile::kFixed, FSTATUS_AREA.FSTATUS_NAM};
+
+  Watcher* watcher = nullptr;
+  void watch(Watcher::Point point) {
+    if (watcher != nullptr) watcher->seen(point, *this);
+  }
 
   // The whole run, from the start message to the closing prompt. Never returns: the
   // process ends with status 0 after the closing prompt, 1 after the abnormal end.

@@ -32,6 +32,7 @@ void Hvnr200::read_selection_line() {
         break;
     }
     ++WORK_AREA.ICNT;
+    watch(Watcher::kLineRead);
     normalise_selection_line();
     if (!WI_REC.is_spaces()) break;
   }
@@ -129,6 +130,7 @@ void Hvnr200::detect_selection_start() {
   W_SENSYA = WI_REC.view().substr(0, name_length);
   WORK_AREA.MODE_FLG = "SEN";
   register_selector();
+  watch(Watcher::kSelectorRegistered);
 }
 
 void Hvnr200::cut_ku_after_sen() {

@@ -120,6 +120,7 @@ void Hvnr200::tally_selection_line() {
     ++verse.T_SUU;
     ++w.SCNT;
     ++w.SENKU_CNT;
+    watch(Watcher::kSelectionCounted);
   } else {
     show_line(WI_REC);
     show_line(MSG_21);

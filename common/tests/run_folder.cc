@@ -105,11 +105,17 @@ void RunFolder::link(std::string_view relative, const std::string& target) const
 }
 
 RunResult RunFolder::program(std::string_view name, std::string_view input,
-                             const std::string& folder) const {
+                             const std::string& folder,
+                             const std::vector<std::string>& args) const {
   std::string executable = (folder.empty() ? bin_folder() : folder) + "/" + program_file(name);
   std::string prefix = program_prefix();
-  if (!crlf_line_ends()) return prefix.empty() ? run(executable, input) : run(prefix, input, {executable});
-  RunResult r = prefix.empty() ? run(executable, to_crlf(input)) : run(prefix, to_crlf(input), {executable});
+  std::vector<std::string> prefixed_args{executable};
+  prefixed_args.insert(prefixed_args.end(), args.begin(), args.end());
+  auto start = [&](std::string_view in) {
+    return prefix.empty() ? run(executable, in, args) : run(prefix, in, prefixed_args);
+  };
+  if (!crlf_line_ends()) return start(input);
+  RunResult r = start(to_crlf(input));
   r.console = from_crlf("console of " + std::string(name), r.console);
   return r;
 }

@@ -32,10 +32,12 @@ class RunFolder {
   void make_dir(std::string_view relative) const;
   void link(std::string_view relative, const std::string& target) const;  // symbolic
 
-  // Runs a built program (HVNR100, HVNR200, HVNR300) with `input` as its standard input,
-  // from `folder` (a copy elsewhere) or else from bin_folder().
+  // Runs a built program (HVNR100, HVNR200, HVNR300, hvn_check) with `input` as its
+  // standard input and `args` as its arguments, from `folder` (a copy elsewhere) or else
+  // from bin_folder().
   RunResult program(std::string_view name, std::string_view input = "",
-                    const std::string& folder = "") const;
+                    const std::string& folder = "",
+                    const std::vector<std::string>& args = {}) const;
   // Runs any executable in the working folder.
   RunResult run(const std::string& executable, std::string_view input = "",
                 const std::vector<std::string>& args = {}) const;

@@ -1,0 +1,114 @@
+// hvn_check run end to end in gathering folders: the sample's whole report, and the runs
+// that write nothing: a wrong argument, a file missing, the scan's own abnormal end.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "common/tests/run_folder.h"
+#include "selection/tests/gathering.h"
+#include "tools/hvn_text.h"
+
+namespace hvn::testing {
+namespace {
+
+using ::testing::StartsWith;
+
+const std::string kWritten = "チェック報告を ../check.txt に書きました\n";
+const std::string kUsage = "使い方：hvn_check 1|2（ログ昇順は 1、降順は 2）\n";
+const std::string kAbnormal = "check.txt は書きません。選句解析処理が異常終了します：";
+
+std::string utf8(const std::string& shift_jis) {
+  std::string out;
+  text::to_utf8(shift_jis, out);
+  return out;
+}
+
+// The sample with order 1, the report shown in the organiser's guide, byte for byte. The
+// tally files and the run log stay as they were.
+TEST(HvnCheckRun, ReportsTheSampleGathering) {
+  RunFolder folder;
+  folder.put("../kaiku.log", read_file(HVN_SOURCE_DIR "/examples/sample/kaiku.log"));
+  folder.put("../senku.log", read_file(HVN_SOURCE_DIR "/examples/sample/senku.log"));
+  ASSERT_EQ(folder.program("HVNR100", "\n").status, 0);
+  for (const char* file : {"../data/senku.dat", "../data/sensya.dat", "../runlog.txt"})
+    folder.put(file, "a previous run");
+
+  RunResult run = folder.program("hvn_check", "", "", {"1"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.console, kWritten);
+
+  std::string expected;
+  std::string expected_utf8 = read_file(HVN_SOURCE_DIR "/examples/sample/expected/check.utf-8.txt");
+  ASSERT_TRUE(text::to_shift_jis(expected_utf8, expected).empty());
+  std::string report = folder.get("../check.txt");
+  EXPECT_EQ(report, expected) << "hvn_check wrote, in UTF-8:\n" << utf8(report);
+  for (const char* file : {"../data/senku.dat", "../data/sensya.dat", "../runlog.txt"})
+    EXPECT_EQ(folder.get(file), "a previous run") << file;
+}
+
+TEST(HvnCheckRun, WritesNothingItCannotStandBy) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string kaiku_dat;  // "-" for none
+    std::string senku_log;  // "-" for none
+    int status;
+    std::string console;    // its beginning, where a file status follows
+  };
+  std::string hundred_and_one;
+  for (int n = 1; n <= 101; ++n) hundred_and_one += "00001/00000\n選者" + std::to_string(n) + "選\n以上\n";
+  const std::string kVerses = verse_file({"古池や蛙飛び込む水の音"});
+  const Case kCases[] = {
+      {"no argument", {}, kVerses, "", 2, kUsage},
+      {"no log order", {"3"}, kVerses, "", 2, kUsage},
+      {"two arguments", {"1", "1"}, kVerses, "", 2, kUsage},
+      {"no senku.log", {"1"}, kVerses, "-", 2, "../senku.log を開けません（状態 "},
+      {"no verse file", {"2"}, "-", "", 2, "../data/kaiku.dat を開けません（状態 "},
+      {"a damaged verse file", {"1"}, kVerses + "123", "", 1, kAbnormal + "KAI-FILE READ ERROR "},
+      {"301 verses", {"1"}, verse_file(numbered_verses(301)), "", 1,
+       kAbnormal + "開句テーブル OVER FLOW\n"},
+      {"101 selectors", {"2"}, kVerses, hundred_and_one, 1,
+       kAbnormal + "選句者テーブル OVER FLOW\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    RunFolder folder;
+    if (c.kaiku_dat != "-") folder.put("../data/kaiku.dat", c.kaiku_dat);
+    if (c.senku_log != "-") folder.put("../senku.log", c.senku_log);
+    folder.put("../check.txt", "a previous report");
+    RunResult run = folder.program("hvn_check", "", "", c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_THAT(run.console, StartsWith(c.console)) << utf8(run.console);
+    EXPECT_EQ(std::count(run.console.begin(), run.console.end(), '\n'), 1) << utf8(run.console);
+    EXPECT_EQ(folder.get("../check.txt"), "a previous report");
+  }
+}
+
+// A report that cannot be written whole is not left half written; a folder in its place
+// is left alone.
+TEST(HvnCheckRun, LeavesNoHalfReport) {
+  for (bool full_disk : {true, false}) {
+    SCOPED_TRACE(full_disk ? "a full disk" : "a folder");
+    RunFolder folder;
+    folder.put("../data/kaiku.dat", verse_file({"古池や蛙飛び込む水の音"}));
+    folder.put("../senku.log", "");
+    if (full_disk)
+      folder.link("../check.txt", "/dev/full");
+    else
+      folder.make_dir("../check.txt");
+    RunResult run = folder.program("hvn_check", "", "", {"1"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_THAT(run.console, StartsWith("../check.txt を書けません（状態 ")) << utf8(run.console);
+    // Wine removes no link to a device: there the link to /dev/full stays.
+    if (!full_disk || std::getenv("HVN_PROGRAM_PREFIX") == nullptr) {
+      EXPECT_EQ(folder.exists("../check.txt"), !full_disk);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace hvn::testing
