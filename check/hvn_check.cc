@@ -7,7 +7,6 @@
 
 #include "common/console.h"
 #include "common/log_area.h"
-#include "common/platform.h"
 #include "common/program_end.h"
 #include "common/record_file.h"
 #include "common/run_log_call.h"
@@ -260,9 +259,9 @@ std::string_view abnormal_end_reason() {
 
 [[noreturn]] void scan_ended_abnormally(int) {
   divert_console(nullptr);
+  set_process_end(nullptr);
   show_line("check.txt は書きません。選句解析処理が異常終了します：", abnormal_end_reason());
-  platform::flush_console();
-  std::exit(1);
+  end_process(kAbnormalEnd);
 }
 
 class Session {
