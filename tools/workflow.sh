@@ -50,8 +50,8 @@ hvn_need_packages() {  # package...
     hvn_fail "apt-get could not install ${missing[*]}"
 }
 
-# Configures a build of the programs, HVNL01 and hvn_text alone (no test, so no
-# GoogleTest), anew each time: a build folder from before the last pull may not know
+# Configures a build of the programs, HVNL01, hvn_text and hvn_check alone (no test, so
+# no GoogleTest), anew each time: a build folder from before the last pull may not know
 # every target yet. The build's report goes to workflow-build.log in it, shown if it fails.
 hvn_build() {  # build folder
   local build=$1 log=$1/workflow-build.log
@@ -61,14 +61,14 @@ hvn_build() {  # build folder
   mkdir -p -- "$build"
   if ! cmake -S "$hvn_root" -B "$build" -DHVN_BUILD_TESTS=OFF >"$log" 2>&1 ||
     ! cmake --build "$build" -j"$(nproc 2>/dev/null || echo 2)" \
-      --target "${hvn_programs[@]}" HVNL01 hvn_text >>"$log" 2>&1; then
+      --target "${hvn_programs[@]}" HVNL01 hvn_text hvn_check >>"$log" 2>&1; then
     tail -n 40 -- "$log" >&2
     hvn_fail "the build failed; its whole report is in $log"
   fi
 }
 
-# Sets hvn_bin to the folder that holds the programs, HVNL01 and hvn_text: bin/ of
-# $HVN_BUILD_DIR, taken as it is, or else of build-run/, built when needed. Exports
+# Sets hvn_bin to the folder that holds the programs, HVNL01, hvn_text and hvn_check: bin/
+# of $HVN_BUILD_DIR, taken as it is, or else of build-run/, built when needed. Exports
 # HVN_BUILD_DIR, so a script run from this one takes the same programs.
 hvn_find_programs() {
   local build=${HVN_BUILD_DIR:-} file
@@ -77,7 +77,7 @@ hvn_find_programs() {
     hvn_build "$build"
   fi
   hvn_bin=$(cd -- "$build/bin" 2>/dev/null && pwd) || hvn_fail "$build/bin is no folder"
-  for file in "${hvn_programs[@]}" HVNL01.so hvn_text; do
+  for file in "${hvn_programs[@]}" HVNL01.so hvn_text hvn_check; do
     [ -f "$hvn_bin/$file" ] || hvn_fail "$hvn_bin/$file is missing: build it first"
   done
   export HVN_BUILD_DIR=${hvn_bin%/bin}

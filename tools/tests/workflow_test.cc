@@ -110,6 +110,13 @@ TEST(WorkflowGathering, RunsWithoutATerminalOnUtf8WithCrLfAndKeepsTheListingAfte
   ASSERT_EQ(r.status, 0) << r.console;
   EXPECT_EQ(folder.get("g/kekka.txt"), expected) << hex(folder.get("g/kekka.txt"));
   EXPECT_EQ(folder.get("g/kekka.utf-8.txt"), as_utf8(expected));
+  // The check report, shown between HVNR200's summary and HVNR300, and published.
+  std::string check = sample("expected/check.utf-8.txt");
+  EXPECT_EQ(folder.get("g/check.utf-8.txt"), check);
+  std::size_t summary = r.console.find(as_utf8("◆◆　エラー・警告が 3ヶ所"));
+  std::size_t report = r.console.find(check);
+  EXPECT_LT(summary, report);
+  EXPECT_LT(report, r.console.find("=== HVNR300"));
   // The posts as the programs read them, the organiser's own untouched.
   EXPECT_EQ(folder.get("g/hvn-run/kaiku.log"), sample("kaiku.log"));
   EXPECT_EQ(folder.get("g/hvn-run/senku.log"), sample("senku.log"));
@@ -151,6 +158,7 @@ TEST(WorkflowGathering, RunsWithoutATerminalOnUtf8WithCrLfAndKeepsTheListingAfte
     EXPECT_THAT(stopped.console, Not(HasSubstr("HVNR200")));
     EXPECT_EQ(folder.get("g/kekka.txt"), expected);
     EXPECT_EQ(folder.get("g/kekka.utf-8.txt"), as_utf8(expected));
+    EXPECT_EQ(folder.get("g/check.utf-8.txt"), check);
     EXPECT_EQ(folder.get("g/kaiku.log"), f.kaiku);
     EXPECT_EQ(folder.get("g/senku.log"), f.senku);
   }
