@@ -54,10 +54,11 @@ std::string quoted_text(std::string_view record) {
   return text.erase(text.find_last_not_of(' ') + 1);
 }
 
-bool is_blank(std::string_view text) {
-  bool blank = true;
-  for_each_char(text, [&](std::string_view c) { blank = blank && is_space_char(c); });
-  return blank;
+// A line of ASCII and full-width spaces only, which the scan never examines.
+bool is_blank(std::string_view record) {
+  for (std::size_t at = 0; at < record.size(); at += record[at] == ' ' ? 1 : 2)
+    if (record[at] != ' ' && !record.substr(at).starts_with(kFullWidthSpace)) return false;
+  return true;
 }
 
 std::string without_spaces(std::string_view text) {
@@ -175,8 +176,9 @@ class ScanWatch final : public hvnr200::Watcher {
 
   void line_read() {
     g_shown.clear();
-    Line line{++report_.lines, quoted_text(p_.TXT_REC)};
-    if (is_blank(line.text)) return;  // never examined
+    ++report_.lines;
+    if (is_blank(p_.TXT_REC)) return;
+    Line line{report_.lines, quoted_text(p_.TXT_REC)};
     // The program's own header test; the line is still as written, which it tests.
     if (p_.is_post_header()) {
       end_post();
