@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "common/log_area.h"
@@ -28,14 +29,26 @@ int run_log_stand_in(void* block) {
   return 0;
 }
 
+// The folder of this process, removed when it exits.
+std::string g_root;
+
+void remove_gathering_folder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(g_root, ignored);
+}
+
 }  // namespace
 
 void enter_gathering_folder() {
-  char root[] = "/tmp/hvn-fuzz-XXXXXX";
-  if (mkdtemp(root) == nullptr) std::abort();
-  std::string base = root;
-  if (mkdir((base + "/data").c_str(), 0755) != 0 || mkdir((base + "/work").c_str(), 0755) != 0 ||
-      chdir((base + "/work").c_str()) != 0)
+  // In memory where the system offers it: the programs flush every write, and a disk
+  // would make each run wait for them.
+  std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm/hvn-fuzz-XXXXXX"
+                                                       : "/tmp/hvn-fuzz-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) std::abort();
+  g_root = pattern;
+  std::atexit(remove_gathering_folder);
+  if (mkdir((g_root + "/data").c_str(), 0755) != 0 ||
+      mkdir((g_root + "/work").c_str(), 0755) != 0 || chdir((g_root + "/work").c_str()) != 0)
     std::abort();
   if (std::freopen("/dev/null", "rb", stdin) == nullptr) std::abort();
   use_run_log_entry(run_log_stand_in);

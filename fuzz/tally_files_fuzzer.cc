@@ -1,8 +1,6 @@
 // Any bytes as the tally files, through the whole run of HVNR300: the first 1603 bytes
 // are ../data/sensya.dat (all of the input when it is shorter), the rest
 // ../data/senku.dat.
-#include <memory>
-
 #include "fuzz/fuzz_driver.h"
 #include "result/hvnr300.h"
 
@@ -16,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t name_bytes = sizeof(hvn::hvnr300::NamRec) < size ? sizeof(hvn::hvnr300::NamRec) : size;
   hvn::fuzz::put("../data/sensya.dat", input.substr(0, name_bytes));
   hvn::fuzz::put("../data/senku.dat", input.substr(name_bytes));
-  auto program = std::make_unique<hvn::hvnr300::Hvnr300>();
-  program->WORK_AREA.W_KAISUU = 12;  // answered before the prompt is shown
-  hvn::fuzz::run_to_end(*program);
+  auto& program = hvn::fuzz::fresh_program<hvn::hvnr300::Hvnr300>();
+  program.WORK_AREA.W_KAISUU = 12;  // answered before the prompt is shown
+  hvn::fuzz::run_to_end(program);
   return 0;
 }

@@ -1,7 +1,5 @@
 // Any bytes as the verse file ../data/kaiku.dat, through the whole run of HVNR200 on a
 // small fixed set of selection posts; the tally's rules are checked after.
-#include <memory>
-
 #include "fuzz/fuzz_driver.h"
 #include "fuzz/selection_check.h"
 
@@ -25,9 +23,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   hvn::fuzz::put("../data/kaiku.dat", hvn::fuzz::bytes_of_input(data, size));
-  auto program = std::make_unique<hvn::hvnr200::Hvnr200>();
-  program->WORK_AREA.ACC_SORT = "1";  // answered before the prompt is shown
-  hvn::fuzz::run_to_end(*program);
-  hvn::fuzz::check_tally(*program);
+  auto& program = hvn::fuzz::fresh_program<hvn::hvnr200::Hvnr200>();
+  program.WORK_AREA.ACC_SORT = "1";  // answered before the prompt is shown
+  hvn::fuzz::run_to_end(program);
+  hvn::fuzz::check_tally(program);
   return 0;
 }

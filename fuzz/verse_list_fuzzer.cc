@@ -1,6 +1,4 @@
 // Any text as the verse list ../kaiku.log, through the whole run of HVNR100.
-#include <memory>
-
 #include "fuzz/fuzz_driver.h"
 #include "verselist/hvnr100.h"
 
@@ -11,7 +9,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   hvn::fuzz::put("../kaiku.log", hvn::fuzz::bytes_of_input(data, size));
-  auto program = std::make_unique<hvn::hvnr100::Hvnr100>();
-  hvn::fuzz::run_to_end(*program);
+  hvn::fuzz::run_to_end(hvn::fuzz::fresh_program<hvn::hvnr100::Hvnr100>());
   return 0;
 }
