@@ -1,8 +1,8 @@
 // Runs one command once and prints its wall time and peak resident memory:
 //   measure INPUT FOLDER COMMAND [ARGUMENTS...]
 // runs COMMAND in FOLDER with INPUT as its standard input and its output thrown away,
-// then prints "<wall microseconds> <peak resident KiB>" and exits with its exit status
-// (or 128 plus the signal that ended it).
+// then prints "<wall microseconds> <peak resident KiB> <page faults>" and exits with its
+// exit status (or 128 plus the signal that ended it).
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -50,9 +50,10 @@ int main(int argc, char** argv) {
   }
   std::int64_t wall = now_microseconds() - start;
 
-  // ru_maxrss is in KiB on Linux. It covers this runner's pages up to the exec as well,
-  // which is why the runner is kept small (and linked statically).
-  std::printf("%lld %ld\n", static_cast<long long>(wall), usage.ru_maxrss);
+  // ru_maxrss is in KiB on Linux. It and the page faults cover this runner's pages up to
+  // the exec as well, which is why the runner is kept small (and linked statically).
+  std::printf("%lld %ld %ld\n", static_cast<long long>(wall), usage.ru_maxrss,
+              usage.ru_minflt + usage.ru_majflt);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return WEXITSTATUS(status);
 }

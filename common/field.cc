@@ -17,13 +17,11 @@ int compare_text(std::string_view a, std::string_view b) {
 }
 
 std::size_t trimmed_length(std::string_view text) {
-  static_assert(std::endian::native == std::endian::little);
-  constexpr std::uint64_t kSpaces = 0x2020202020202020u;
   std::size_t n = text.size();
   // Eight bytes at a time: most of a record is its padding. The last byte that is no
   // space is the highest non-zero byte of the word xor spaces.
   for (; n >= 8; n -= 8)
-    if (std::uint64_t other = eight_bytes(text.data() + n - 8) ^ kSpaces)
+    if (std::uint64_t other = eight_bytes(text.data() + n - 8) ^ kEightSpaces)
       return n - static_cast<std::size_t>(std::countl_zero(other)) / 8;
   while (n > 0 && text[n - 1] == ' ') --n;
   return n;

@@ -31,12 +31,15 @@ int compare_text(std::string_view a, std::string_view b);
 // The length of `text` without its trailing spaces: 0 for a text of spaces only.
 std::size_t trimmed_length(std::string_view text);
 
-// Eight bytes as one word, for the loops that run over every line read.
+// Eight bytes as one word, for the loops that run over every line read. The first of
+// them is the word's lowest byte.
 inline std::uint64_t eight_bytes(const char* p) {
+  static_assert(std::endian::native == std::endian::little);
   std::uint64_t word;
   std::memcpy(&word, p, 8);
   return word;
 }
+inline constexpr std::uint64_t kEightSpaces = 0x2020202020202020u;
 // True when one of the eight bytes of `word` is `byte`: x below has a zero byte exactly
 // there, and subtracting 1 from each byte borrows into the high bit only from a zero.
 inline bool has_byte(std::uint64_t word, char byte) {
@@ -50,7 +53,7 @@ inline bool has_byte(std::uint64_t word, char byte) {
 inline bool is_spaces(std::string_view text) {
   std::size_t i = 0;
   for (; i + 8 <= text.size(); i += 8)
-    if (std::memcmp(text.data() + i, "        ", 8) != 0) return false;
+    if (eight_bytes(text.data() + i) != kEightSpaces) return false;
   for (; i < text.size(); ++i)
     if (text[i] != ' ') return false;
   return true;

@@ -53,7 +53,8 @@ class RecordFile {
   bool for_input_ = false;
   // Lines are cut from a block read ahead, not taken a byte at a time: the selection
   // posts run to thousands of lines. Only lines are read this way; records use stdio.
-  std::array<char, 4096> ahead_;
+  // Four pages: each read of the system costs about what a page's first touch does.
+  std::array<char, 16384> ahead_;
   std::size_t ahead_next_ = 0;
   std::size_t ahead_end_ = 0;
 };

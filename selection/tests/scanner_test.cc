@@ -45,6 +45,10 @@ TEST(Hvnr200Scanner, NormalisesAndRecognisesLines) {
       {"78 bytes, no space", std::string(78, 'x'), std::string(78, 'x'), false, false},
       {"full-width space in the last two bytes", std::string(76, 'x') + "　",
        std::string(76, 'x'), false, false},
+      {"runs of one to four spaces", "A B  C   D    EFGHIJKLMN O", "ABCDEFGHIJKLMNO", false,
+       false},
+      {"text only in the last eight bytes", std::string(70, ' ') + "ABCDEFGH", "ABCDEFGH",
+       false, false},
   };
   auto p = std::make_unique<Hvnr200>();
   for (const Case& c : kCases) {
