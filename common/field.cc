@@ -16,17 +16,6 @@ int compare_text(std::string_view a, std::string_view b) {
   return 0;
 }
 
-std::size_t trimmed_length(std::string_view text) {
-  std::size_t n = text.size();
-  // Eight bytes at a time: most of a record is its padding. The last byte that is no
-  // space is the highest non-zero byte of the word xor spaces.
-  for (; n >= 8; n -= 8)
-    if (std::uint64_t other = eight_bytes(text.data() + n - 8) ^ kEightSpaces)
-      return n - static_cast<std::size_t>(std::countl_zero(other)) / 8;
-  while (n > 0 && text[n - 1] == ' ') --n;
-  return n;
-}
-
 void replace_pairs(std::span<char> text, std::string_view from, std::string_view to) {
   if (text.size() < 2) return;
   char* last = text.data() + text.size() - 1;  // a pair cannot start here

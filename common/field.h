@@ -28,8 +28,6 @@ inline void assign_text(std::span<char> target, std::string_view source) {
 // Text compare: unsigned bytes from the left, the shorter side counting as padded with
 // spaces. Negative, zero or positive as a is below, equal to or above b.
 int compare_text(std::string_view a, std::string_view b);
-// The length of `text` without its trailing spaces: 0 for a text of spaces only.
-std::size_t trimmed_length(std::string_view text);
 
 // Eight bytes as one word, for the loops that run over every line read. The first of
 // them is the word's lowest byte.
@@ -47,6 +45,17 @@ inline bool has_byte(std::uint64_t word, char byte) {
   constexpr std::uint64_t kHighBits = 0x8080808080808080u;
   std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(byte));
   return ((x - kOnes) & ~x & kHighBits) != 0;
+}
+// The length of `text` without its trailing spaces: 0 for a text of spaces only. Eight
+// bytes at a time, most of a record being its padding: the last byte that is no space is
+// the highest non-zero byte of the word xor spaces.
+inline std::size_t trimmed_length(std::string_view text) {
+  std::size_t n = text.size();
+  for (; n >= 8; n -= 8)
+    if (std::uint64_t other = eight_bytes(text.data() + n - 8) ^ kEightSpaces)
+      return n - static_cast<std::size_t>(std::countl_zero(other)) / 8;
+  while (n > 0 && text[n - 1] == ' ') --n;
+  return n;
 }
 // True when every byte is a space. Inline, eight bytes at a time: flags and lines are
 // tested on every line read.
