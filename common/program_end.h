@@ -3,10 +3,12 @@
 // file: every record written so far is already on disk.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "common/console.h"
 #include "common/field.h"
+#include "common/record_file.h"
 
 namespace hvn {
 
@@ -43,6 +45,24 @@ template <class Program>
 void stop_unless_done(Program& program, const Text<2>& status, std::string_view error_text) {
   if (status == "00") return;
   show_line(error_text, status);
+  program.abnormal_end();
+}
+
+// The one way a program reads a record: true with the next record of `file` in `record`,
+// false at the end of the input. A failed read (a fixed file's trailing part of a record
+// too) shows the file-error report and takes the program's abnormal end: going on would
+// take whatever `record` holds for a record, and could repeat the failing read forever.
+template <class Program>
+bool read_or_stop(Program& program, RecordFile& file, std::span<char> record) {
+  switch (file.read(record)) {
+    case RecordFile::Read::kRecord:
+      return true;
+    case RecordFile::Read::kEnd:
+      return false;
+    case RecordFile::Read::kFailed:
+      break;
+  }
+  file.show_read_error();
   program.abnormal_end();
 }
 

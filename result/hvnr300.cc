@@ -60,16 +60,9 @@ void Hvnr300::open_step() {
 
 void Hvnr300::read_name_step() {
   // Only the first record counts; anything after it is never read.
-  switch (NAM_FILE.read(bytes_of(NAM_REC))) {
-    case RecordFile::Read::kRecord:
-      return;
-    case RecordFile::Read::kEnd:
-      show_line("NAM-FILE NO-RECORD ERROR");
-      abnormal_end();
-    case RecordFile::Read::kFailed:
-      NAM_FILE.show_read_error();
-      abnormal_end();
-  }
+  if (read_or_stop(*this, NAM_FILE, bytes_of(NAM_REC))) return;
+  show_line("NAM-FILE NO-RECORD ERROR");
+  abnormal_end();
 }
 
 void Hvnr300::ask_kaisuu_step() {
@@ -103,17 +96,7 @@ void Hvnr300::load_step() {
 }
 
 void Hvnr300::read_sen_rec() {
-  switch (SEN_FILE.read(bytes_of(SEN_REC))) {
-    case RecordFile::Read::kRecord:
-      return;
-    case RecordFile::Read::kEnd:
-      WORK_AREA.END_FLG = "END";
-      return;
-    case RecordFile::Read::kFailed:
-      // Also a trailing part of a record: the file was cut or is no tally.
-      SEN_FILE.show_read_error();
-      abnormal_end();
-  }
+  if (!read_or_stop(*this, SEN_FILE, bytes_of(SEN_REC))) WORK_AREA.END_FLG = "END";
 }
 
 void Hvnr300::write_listing() {

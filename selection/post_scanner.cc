@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "common/console.h"
+#include "common/program_end.h"
 #include "selection/hvnr200.h"
 
 namespace hvn::hvnr200 {
@@ -20,16 +21,9 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 void Hvnr200::read_selection_line() {
   for (;;) {
-    switch (TXT_FILE.read(TXT_REC.bytes)) {
-      case RecordFile::Read::kEnd:
-        WORK_AREA.END_FLG = "END";
-        return;
-      case RecordFile::Read::kFailed:
-        // Processing the record as read could repeat the failing read without end.
-        TXT_FILE.show_read_error();
-        abnormal_end();
-      case RecordFile::Read::kRecord:
-        break;
+    if (!read_or_stop(*this, TXT_FILE, TXT_REC.bytes)) {
+      WORK_AREA.END_FLG = "END";
+      return;
     }
     ++WORK_AREA.ICNT;
     watch(Watcher::kLineRead);

@@ -32,17 +32,7 @@ void Hvnr100::start() {
 }
 
 void Hvnr100::read_step() {
-  switch (IN_FILE.read(IN_REC.bytes)) {
-    case RecordFile::Read::kRecord:
-      return;
-    case RecordFile::Read::kEnd:
-      WORK_AREA.END_FLG = "END";
-      return;
-    case RecordFile::Read::kFailed:
-      // Going on would take whatever IN_REC holds for a line, and could repeat forever.
-      IN_FILE.show_read_error();
-      abnormal_end();
-  }
+  if (!read_or_stop(*this, IN_FILE, IN_REC.bytes)) WORK_AREA.END_FLG = "END";
 }
 
 void Hvnr100::line_step() {
