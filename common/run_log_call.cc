@@ -16,7 +16,7 @@ platform::Entry g_entry = nullptr;
 template <class... Pieces>
 [[noreturn]] void stop(const Pieces&... pieces) {
   show_line(pieces...);
-  end_process(1);
+  end_process(kAbnormalEnd);
 }
 
 // HVNL01 is taken from beside the program only, never from the working folder or the
