@@ -9,26 +9,6 @@
 
 namespace hvn::hvnr300 {
 
-namespace {
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-}  // namespace
-
-std::uint32_t gathering_number(std::string_view line) {
-  // read_line gives at most kConsoleLineMax bytes: a line of that length may be cut.
-  if (line.size() >= kConsoleLineMax) return 0;
-  while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
-  while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
-  if (line.empty()) return 0;
-  for (char c : line)
-    if (!is_digit(c)) return 0;
-  if (line.size() > 3) line.remove_prefix(line.size() - 3);
-  std::uint32_t value = 0;
-  for (char c : line) value = value * 10 + static_cast<std::uint32_t>(c - '0');
-  return value;
-}
-
 void Hvnr300::run() {
   start_step();
   open_step();
@@ -67,7 +47,7 @@ void Hvnr300::read_name_step() {
 
 void Hvnr300::ask_kaisuu_step() {
   while (!WORK_AREA.W_KAISUU.is_numeric() || WORK_AREA.W_KAISUU.value() == 0) {
-    show("句会回数３桁を入力してください：");
+    show(kKaisuuPrompt);
     std::optional<std::string_view> line = read_line();
     if (!line) {
       end_line();  // the abnormal end then starts on a line of its own

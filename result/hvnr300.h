@@ -13,6 +13,7 @@
 #include "common/field.h"
 #include "common/log_area.h"
 #include "common/record_file.h"
+#include "result/gathering_number.h"
 
 namespace hvn::hvnr300 {
 
@@ -114,6 +115,10 @@ struct Txt03ten {
   Text<8> TXT_TENSUU;
 };
 
+// The gathering-number prompt, shown until a number from 1 to 999 is typed.
+inline constexpr std::string_view kKaisuuPrompt = "句会回数３桁を入力してください：";
+static_assert(kKaisuuPrompt.size() == 32);
+
 struct Hvnr300 {
   WorkArea WORK_AREA;
   ConstantArea CONSTANT_AREA;
@@ -176,11 +181,6 @@ struct Hvnr300 {
 
   std::uint32_t selector_count() const;     // NAM_CNT, at most 100
 };
-
-// The gathering number a typed line gives (its line end already gone): surrounded by
-// ASCII spaces at most, one or more ASCII digits, of which the last three count. 0 for
-// any other line, and for a line of kConsoleLineMax bytes, which may have been cut.
-std::uint32_t gathering_number(std::string_view line);
 
 // A count from a tally file: its value when every byte is a digit, else 0.
 template <std::size_t N>

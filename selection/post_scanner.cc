@@ -4,6 +4,7 @@
 #include "common/console.h"
 #include "common/program_end.h"
 #include "selection/hvnr200.h"
+#include "selection/post_header.h"
 
 namespace hvn::hvnr200 {
 
@@ -14,8 +15,6 @@ constexpr std::string_view kQuoteMarkers[] = {"＞", "〉", "≫", "》", "｜"}
 
 // A name longer than this does not fit W_SENSYA: the line is no selection start.
 constexpr std::size_t kNameMax = 16;
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
@@ -57,14 +56,7 @@ void Hvnr200::normalise_selection_line() {
   keep_all_but_spaces(line.subspan(i));
 }
 
-bool Hvnr200::is_post_header() const {
-  std::string_view TXT_NUM1 = TXT_REC.view().substr(0, 5);
-  std::string_view TXT_NUM2 = TXT_REC.view().substr(6, 5);
-  for (std::string_view digits : {TXT_NUM1, TXT_NUM2})
-    for (char c : digits)
-      if (!is_digit(c)) return false;
-  return TXT_REC.bytes[5] == '/';
-}
+bool Hvnr200::is_post_header() const { return hvnr200::is_post_header(TXT_REC); }
 
 bool Hvnr200::is_end_marker() const { return WI_REC == kEndMarker; }
 

@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <utility>
 
+#include "result/gathering_number.h"
+#include "selection/post_header.h"
+
 namespace hvn::text {
 
 namespace {
@@ -194,10 +197,6 @@ struct PostHeader {
   std::size_t line;
 };
 
-bool all_digits(std::string_view bytes) {
-  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 std::string told(const PostHeader& h) {
   return std::string(h.number) + " (line " + std::to_string(h.line) + ")";
 }
@@ -217,8 +216,7 @@ LogOrder read_log_order(std::string_view posts) {
     ++line;
     std::size_t end = posts.find('\n');
     std::string_view text = posts.substr(0, end);
-    if (text.size() >= 11 && all_digits(text.substr(0, 5)) && text[5] == '/' &&
-        all_digits(text.substr(6, 5)))
+    if (hvnr200::is_post_header(text))
       headers.push_back({text.substr(0, 5), line});
     posts.remove_prefix(end == std::string_view::npos ? posts.size() : end + 1);
   }
@@ -243,7 +241,7 @@ LogOrder read_log_order(std::string_view posts) {
   return {2, numbers + ": the newest post comes first, order 2"};
 }
 
-unsigned gathering_number(std::string_view typed, std::string& why) {
+unsigned gathering_number_in(std::string_view typed, std::string& why) {
   std::string digits;  // of the first number
   std::size_t numbers = 0;
   bool in_number = false;
@@ -273,12 +271,9 @@ unsigned gathering_number(std::string_view typed, std::string& why) {
     return 0;
   }
   digits.erase(0, digits.find_first_not_of('0'));
-  if (digits.empty() || digits.size() > 3) {
-    why = quoted + " is no gathering number from 1 to 999";
-    return 0;
-  }
-  unsigned value = 0;
-  for (char d : digits) value = value * 10 + static_cast<unsigned>(d - '0');
+  // HVNR300 would take the last three digits of a longer number: refused here instead.
+  unsigned value = digits.size() > 3 ? 0 : hvnr300::gathering_number(digits);
+  if (value == 0) why = quoted + " is no gathering number from 1 to 999";
   return value;
 }
 

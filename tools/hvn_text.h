@@ -61,10 +61,11 @@ struct LogOrder {
 };
 LogOrder read_log_order(std::string_view posts);
 
-// The gathering number in what the organiser typed (UTF-8): the one number in it, in
-// half-width or full-width digits, whatever text stands around it ("第８回" gives 8).
-// 0, with `why` set, when there is no number, more than one, or one outside 1 to 999.
-unsigned gathering_number(std::string_view typed, std::string& why);
+// The gathering number in what the organiser typed (UTF-8), read more leniently than
+// HVNR300 reads its prompt: the one number in it, in half-width or full-width digits,
+// whatever text stands around it ("第８回" gives 8), checked by HVNR300's own rule. 0,
+// with `why` set, when there is no number, more than one, or one outside 1 to 999.
+unsigned gathering_number_in(std::string_view typed, std::string& why);
 
 // An answer the script gave a program: shown after its prompt, as a terminal would have
 // echoed it. Both in UTF-8.

@@ -82,7 +82,7 @@ int order(const char* path) {
 
 int number(const char* typed) {
   std::string why;
-  unsigned n = hvn::text::gathering_number(typed, why);
+  unsigned n = hvn::text::gathering_number_in(typed, why);
   if (n == 0) {
     std::puts(why.c_str());
     return 1;

@@ -319,7 +319,7 @@ TEST(HvnTextGatheringNumber, TakesTheOneNumberInWhatWasTyped) {
   for (const NumberCase& c : cases) {
     SCOPED_TRACE(hex(c.typed));
     std::string why;
-    EXPECT_EQ(text::gathering_number(c.typed, why), c.number);
+    EXPECT_EQ(text::gathering_number_in(c.typed, why), c.number);
     EXPECT_NE(why.find(c.why), std::string::npos) << why;
     EXPECT_EQ(why.empty(), c.number != 0);
   }
