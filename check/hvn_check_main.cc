@@ -1,4 +1,6 @@
 #include "check/hvn_check.h"
-#include "common/program_end.h"
 
-int main(int argc, char** argv) { hvn::end_process(hvn::check::run(argc, argv)); }
+int main(int argc, char** argv) {
+  hvn::Environment& env = hvn::Environment::real();
+  env.end_process(hvn::check::run(argc, argv, env));
+}

@@ -14,6 +14,8 @@ namespace hvn::platform {
 // to pass bytes as they are.
 extern const char kLineEnd[];
 
+// The file that takes every write and keeps nothing: "/dev/null", "NUL".
+extern const char kNullDevice[];
 // Opens a file in binary mode. A backslash in `path` is read as the platform's separator.
 // Null on failure, with errno set; a folder never opens (EISDIR or EACCES).
 std::FILE* open_file(const char* path, const char* mode);

@@ -30,6 +30,7 @@ char g_load_error[512];  // why the last load_library failed
 }  // namespace
 
 const char kLineEnd[] = "\n";
+const char kNullDevice[] = "/dev/null";
 const char kLibrarySuffix[] = ".so";
 
 std::FILE* open_file(const char* path, const char* mode) {

@@ -28,6 +28,7 @@ char g_load_error[512];  // why the last load_library failed
 }  // namespace
 
 const char kLineEnd[] = "\r\n";
+const char kNullDevice[] = "NUL";
 const char kLibrarySuffix[] = ".dll";
 
 // Windows takes the backslash as a separator: paths are used as spelled.

@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "common/console.h"
 #include "common/platform.h"
 
 namespace hvn {
@@ -44,22 +43,23 @@ RecordFile::~RecordFile() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
-void RecordFile::open_input() { open("rb", true); }
-void RecordFile::open_output() { open("wb", false); }
-void RecordFile::open_append() { open("ab", false); }
+void RecordFile::open_input(Environment& env) { open(env, "rb", true); }
+void RecordFile::open_output(Environment& env) { open(env, "wb", false); }
+void RecordFile::open_append(Environment& env) { open(env, "ab", false); }
 
-void RecordFile::open(const char* mode, bool for_input) {
+void RecordFile::open(Environment& env, const char* mode, bool for_input) {
   if (file_ != nullptr) {
     status_ = kStatusAlreadyOpen;
     return;
   }
   errno = 0;
-  file_ = platform::open_file(path_, mode);
+  file_ = env.open_file(path_, mode);
   if (file_ == nullptr) {
     status_ = status_for(errno, true);
     return;
   }
   for_input_ = for_input;
+  records_read_ = 0;
   ahead_next_ = ahead_end_ = 0;
   status_ = "00";
 }
@@ -75,6 +75,7 @@ RecordFile::Read RecordFile::read(std::span<char> record) {
   if (kind_ == kFixed) {
     std::size_t got = std::fread(record.data(), 1, record.size(), file_);
     if (got == record.size()) {
+      ++records_read_;
       status_ = "00";
       return Read::kRecord;
     }
@@ -124,6 +125,7 @@ RecordFile::Read RecordFile::read(std::span<char> record) {
   }
   if (line_end && cr_last) --length;  // CR LF: the CR belongs to the line end
   if (length < record.size()) assign_text(record.subspan(length), {});
+  ++records_read_;
   status_ = "00";
   return Read::kRecord;
 }
@@ -161,7 +163,5 @@ void RecordFile::close() {
   else
     fail(errno);
 }
-
-void RecordFile::show_read_error() const { show_line(path_, " READ ERROR ", status_); }
 
 }  // namespace hvn

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <span>
 
+#include "common/environment.h"
 #include "common/field.h"
 
 namespace hvn {
@@ -25,9 +26,10 @@ class RecordFile {
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
 
-  void open_input();   // the file must exist and be readable
-  void open_output();  // creates the file, or empties it
-  void open_append();  // lines are added at the end; creates a missing file
+  // Each opens the file in `env`, the environment of the program that owns it.
+  void open_input(Environment& env);   // the file must exist and be readable
+  void open_output(Environment& env);  // creates the file, or empties it
+  void open_append(Environment& env);  // lines are added at the end; creates a missing file
   // Fills `record` with the next record. Lines: the line end (LF or CR LF) is dropped, a
   // short line is padded with spaces, a long one cut and the rest of it skipped; a last
   // line without line end still counts. Fixed: a trailing part of a record is kFailed.
@@ -39,11 +41,12 @@ class RecordFile {
   void close();
 
   const char* path() const { return path_; }
-  // The file-error report of a failed read: the path and the status on one line.
-  void show_read_error() const;
+  const Text<2>& status() const { return status_; }
+  // Records read since the file was opened: the number of the last line read.
+  std::size_t records_read() const { return records_read_; }
 
  private:
-  void open(const char* mode, bool for_input);
+  void open(Environment& env, const char* mode, bool for_input);
   void fail(int error);
 
   const char* path_;
@@ -51,6 +54,7 @@ class RecordFile {
   Text<2>& status_;
   std::FILE* file_ = nullptr;
   bool for_input_ = false;
+  std::size_t records_read_ = 0;
   // Lines are cut from a block read ahead, not taken a byte at a time: the selection
   // posts run to thousands of lines. Only lines are read this way; records use stdio.
   // Four pages: each read of the system costs about what a page's first touch does.

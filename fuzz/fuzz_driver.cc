@@ -8,26 +8,9 @@
 #include <filesystem>
 #include <string>
 
-#include "common/log_area.h"
-#include "common/program_end.h"
-#include "common/run_log_call.h"
-
 namespace hvn::fuzz {
 
-std::jmp_buf g_run_ended;
-int g_end_status = -1;
-
 namespace {
-
-[[noreturn]] void run_ended(int status) {
-  g_end_status = status;
-  std::longjmp(g_run_ended, 1);
-}
-
-int run_log_stand_in(void* block) {
-  static_cast<LogArea*>(block)->LOG_STATUS = "OK";
-  return 0;
-}
 
 // The folder of this process, removed when it exits.
 std::string g_root;
@@ -50,9 +33,6 @@ void enter_gathering_folder() {
   if (mkdir((g_root + "/data").c_str(), 0755) != 0 ||
       mkdir((g_root + "/work").c_str(), 0755) != 0 || chdir((g_root + "/work").c_str()) != 0)
     std::abort();
-  if (std::freopen("/dev/null", "rb", stdin) == nullptr) std::abort();
-  use_run_log_entry(run_log_stand_in);
-  set_process_end(run_ended);
 }
 
 void put(const char* path, std::string_view bytes) {

@@ -1,32 +1,12 @@
 // Any text as the selection posts ../senku.log, through the whole run of HVNR200 in
 // both log orders, on a small fixed verse list; the tally's rules are checked after.
-#include <string>
-
 #include "fuzz/fuzz_driver.h"
 #include "fuzz/selection_check.h"
-
-namespace {
-
-// Comparison texts the posts can name; the last one twice, as a verse list may have it.
-const char* const kVerses[] = {"春の風", "夏の雨", "秋の月", "冬の雪", "ABC", "A", "ABC"};
-
-std::string verse_file() {
-  std::string records;
-  for (const char* text : kVerses) {
-    hvn::hvnr200::KaiRec rec;
-    rec.KAI_TEXT_ORG = text;
-    rec.KAI_TEXT_CMP = text;
-    rec.KAI_LNG = std::string_view(text).size();
-    records.append(hvn::text_of(rec));
-  }
-  return records;
-}
-
-}  // namespace
+#include "fuzz/verse_file.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   hvn::fuzz::enter_gathering_folder();
-  hvn::fuzz::put("../data/kaiku.dat", verse_file());
+  hvn::fuzz::put("../data/kaiku.dat", hvn::fuzz::small_verse_file());
   return 0;
 }
 

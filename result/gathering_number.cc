@@ -1,6 +1,6 @@
 #include "result/gathering_number.h"
 
-#include "common/console.h"
+#include "common/environment.h"
 
 namespace hvn::hvnr300 {
 

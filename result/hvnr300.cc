@@ -3,9 +3,6 @@
 #include <cstdlib>
 #include <optional>
 
-#include "common/console.h"
-#include "common/program_end.h"
-#include "common/run_log_call.h"
 
 namespace hvn::hvnr300 {
 
@@ -24,25 +21,24 @@ void Hvnr300::run() {
 
 void Hvnr300::start_step() {
   show_line(MSG_01);
-  if (!call_run_log(LOG_AREA, kLogOpenNew, CONSTANT_AREA.PRG_ID)) abnormal_end();
+  log_or_stop(*this, kLogOpenNew);
   WORK_AREA.MSG_NO = 1;
   log_step();
 }
 
 void Hvnr300::open_step() {
-  SEN_FILE.open_input();
-  stop_unless_done(*this, FSTATUS_AREA.FSTATUS_SEN, "SEN-FILE OPEN ERROR ");
-  NAM_FILE.open_input();
-  stop_unless_done(*this, FSTATUS_AREA.FSTATUS_NAM, "NAM-FILE OPEN ERROR ");
-  OUT_FILE.open_output();
-  stop_unless_done(*this, FSTATUS_AREA.FSTATUS_OUT, "OUT-FILE OPEN ERROR ");
+  SEN_FILE.open_input(*env);
+  stop_unless_done(*this, SEN_FILE, Stop::kOpen, "SEN-FILE OPEN ERROR ");
+  NAM_FILE.open_input(*env);
+  stop_unless_done(*this, NAM_FILE, Stop::kOpen, "NAM-FILE OPEN ERROR ");
+  OUT_FILE.open_output(*env);
+  stop_unless_done(*this, OUT_FILE, Stop::kOpen, "OUT-FILE OPEN ERROR ");
 }
 
 void Hvnr300::read_name_step() {
   // Only the first record counts; anything after it is never read.
   if (read_or_stop(*this, NAM_FILE, bytes_of(NAM_REC))) return;
-  show_line("NAM-FILE NO-RECORD ERROR");
-  abnormal_end();
+  stop({Stop::kRead, "NAM-FILE NO-RECORD ERROR"});
 }
 
 void Hvnr300::ask_kaisuu_step() {
@@ -51,7 +47,7 @@ void Hvnr300::ask_kaisuu_step() {
     std::optional<std::string_view> line = read_line();
     if (!line) {
       end_line();  // the abnormal end then starts on a line of its own
-      abnormal_end();
+      stop({Stop::kInputEnded});
     }
     WORK_AREA.W_KAISUU = gathering_number(*line);
   }
@@ -66,7 +62,7 @@ void Hvnr300::load_step() {
       WORK_AREA.MSG_NO = 4;
       log_step();
       show_line(MSG_04);
-      abnormal_end();
+      stop({Stop::kOverflow});
     }
     ++WORK_AREA.SCNT;
     SENKU_TABLE[WORK_AREA.SCNT] = SEN_REC;
@@ -104,18 +100,18 @@ void Hvnr300::close_step() {
   SEN_FILE.close();
   NAM_FILE.close();
   OUT_FILE.close();
-  stop_unless_done(*this, FSTATUS_AREA.FSTATUS_OUT, "OUT-FILE WRITE ERROR ");
+  stop_unless_done(*this, OUT_FILE, Stop::kWrite, "OUT-FILE WRITE ERROR ");
 }
 
 void Hvnr300::end_log_step() {
   // MSG_02 is shown by the normal end, only once the run log has closed cleanly.
   WORK_AREA.MSG_NO = 2;
   log_step();
-  if (!call_run_log(LOG_AREA, kLogClose, CONSTANT_AREA.PRG_ID)) abnormal_end();
+  log_or_stop(*this, kLogClose);
 }
 
 void Hvnr300::log_step() {
-  if (!call_run_log(LOG_AREA, kLogWrite, CONSTANT_AREA.PRG_ID, message_text())) abnormal_end();
+  log_or_stop(*this, kLogWrite, message_text());
 }
 
 std::string_view Hvnr300::message_text() const {
@@ -125,6 +121,11 @@ std::string_view Hvnr300::message_text() const {
     case 4: return MSG_04;
   }
   std::abort();  // a step set a number that has no message
+}
+
+void Hvnr300::stop(const Stop& why) {
+  show_stop(why);
+  abnormal_end();
 }
 
 void Hvnr300::abnormal_end() {

@@ -12,6 +12,7 @@
 
 #include "common/field.h"
 #include "common/log_area.h"
+#include "common/program.h"
 #include "common/record_file.h"
 #include "result/gathering_number.h"
 
@@ -119,7 +120,7 @@ struct Txt03ten {
 inline constexpr std::string_view kKaisuuPrompt = "句会回数３桁を入力してください：";
 static_assert(kKaisuuPrompt.size() == 32);
 
-struct Hvnr300 {
+struct Hvnr300 : Frame {
   WorkArea WORK_AREA;
   ConstantArea CONSTANT_AREA;
   FstatusArea FSTATUS_AREA;
@@ -164,6 +165,8 @@ struct Hvnr300 {
   void log_step();         // logs the message MSG_NO selects
   std::string_view message_text() const;  // MSG_01, MSG_02 or MSG_04 by MSG_NO
   void read_sen_rec();     // the next SEN_REC, or END_FLG "END"; a failed read is fatal
+  std::string_view program_id() const { return CONSTANT_AREA.PRG_ID; }
+  [[noreturn]] void stop(const Stop& why);  // shows why, then the abnormal end
   // MSG_03 and the capital-K prompt; nothing more is logged and no file is closed.
   [[noreturn]] void abnormal_end();
 

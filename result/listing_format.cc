@@ -1,5 +1,4 @@
 // The listing writer: every line of ../kekka.txt, built in OUT_REC.
-#include "common/program_end.h"
 #include "result/hvnr300.h"
 
 namespace hvn::hvnr300 {
@@ -130,7 +129,7 @@ void Hvnr300::write_name_lines() {
 void Hvnr300::write_out(std::string_view line) {
   OUT_REC = line;
   OUT_FILE.write(OUT_REC.bytes);
-  stop_unless_done(*this, FSTATUS_AREA.FSTATUS_OUT, "OUT-FILE WRITE ERROR ");
+  stop_unless_done(*this, OUT_FILE, Stop::kWrite, "OUT-FILE WRITE ERROR ");
 }
 
 }  // namespace hvn::hvnr300

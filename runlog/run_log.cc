@@ -1,6 +1,5 @@
 #include "runlog/run_log.h"
 
-#include "common/console.h"
 #include "common/platform.h"
 
 namespace hvn {
@@ -12,9 +11,9 @@ RunLog::RunLog() {
 
 void RunLog::call(LogArea& LOG_AREA) {
   if (LOG_AREA.LOG_MODE == kLogOpenNew) {
-    LOG_FILE.open_output();
+    LOG_FILE.open_output(*env);
   } else if (LOG_AREA.LOG_MODE == kLogOpenAppend) {
-    LOG_FILE.open_append();
+    LOG_FILE.open_append(*env);
   } else if (LOG_AREA.LOG_MODE == kLogWrite) {
     write_step(LOG_AREA);
   } else if (LOG_AREA.LOG_MODE == kLogClose) {

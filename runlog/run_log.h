@@ -5,6 +5,7 @@
 
 #include "common/field.h"
 #include "common/log_area.h"
+#include "common/program.h"
 #include "common/record_file.h"
 
 namespace hvn {
@@ -30,7 +31,8 @@ struct EdTime {
 };
 static_assert(sizeof(EdDate) == 5 && sizeof(EdTime) == 5);
 
-struct RunLog {
+// Its console is the real one: HVNL01 runs only in the process of a program run for real.
+struct RunLog : Frame {
   Text<2> FSTATUS_LOG;
   RecordFile LOG_FILE{"../runlog.txt", RecordFile::kLines, FSTATUS_LOG};
   LogRec LOG_REC;

@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <numeric>
 
-#include "common/console.h"
-#include "common/program_end.h"
-#include "common/run_log_call.h"
 
 namespace hvn::hvnr200 {
 
@@ -22,9 +19,8 @@ void Hvnr200::run() {
 void Hvnr200::start_up() {
   show_line(MSG_01);
   ask_log_order();
-  if (!call_run_log(LOG_AREA, kLogOpenNew, CONSTANT_AREA.PRG_ID)) abnormal_end();
-  WORK_AREA.MSG_NO = 1;
-  log_message();
+  log_or_stop(*this, kLogOpenNew);
+  report(1);
 }
 
 void Hvnr200::ask_log_order() {
@@ -32,20 +28,20 @@ void Hvnr200::ask_log_order() {
     show(kLogOrderPrompt);
     if (!accept(WORK_AREA.ACC_SORT.bytes)) {
       end_line();  // the prompt is left without the answer's line end
-      abnormal_end();
+      stop({Stop::kInputEnded});
     }
   }
 }
 
 void Hvnr200::open_files() {
-  TXT_FILE.open_input();
-  stop_unless_done(*this, FSTATUS_AREA.FSTATUS_TXT, "TXT-FILE OPEN ERROR ");
-  KAI_FILE.open_input();
-  stop_unless_done(*this, FSTATUS_AREA.FSTATUS_KAI, "KAI-FILE OPEN ERROR ");
-  OUT_FILE.open_output();
-  stop_unless_done(*this, FSTATUS_AREA.FSTATUS_OUT, "OUT-FILE OPEN ERROR ");
-  NAM_FILE.open_output();
-  stop_unless_done(*this, FSTATUS_AREA.FSTATUS_NAM, "NAM-FILE OPEN ERROR ");
+  TXT_FILE.open_input(*env);
+  stop_unless_done(*this, TXT_FILE, Stop::kOpen, "TXT-FILE OPEN ERROR ");
+  KAI_FILE.open_input(*env);
+  stop_unless_done(*this, KAI_FILE, Stop::kOpen, "KAI-FILE OPEN ERROR ");
+  OUT_FILE.open_output(*env);
+  stop_unless_done(*this, OUT_FILE, Stop::kOpen, "OUT-FILE OPEN ERROR ");
+  NAM_FILE.open_output(*env);
+  stop_unless_done(*this, NAM_FILE, Stop::kOpen, "NAM-FILE OPEN ERROR ");
 }
 
 void Hvnr200::load_verse_table() {
@@ -55,7 +51,7 @@ void Hvnr200::load_verse_table() {
       continue;
     }
     // A text of its own, unlike the file-error report that the other reads show.
-    stop_unless_done(*this, FSTATUS_AREA.FSTATUS_KAI, "KAI-FILE READ ERROR ");
+    stop_unless_done(*this, KAI_FILE, Stop::kRead, "KAI-FILE READ ERROR ");
     store_verse();
   }
   index_verse_texts();
@@ -63,8 +59,7 @@ void Hvnr200::load_verse_table() {
 
 void Hvnr200::store_verse() {
   if (WORK_AREA.KCNT >= kVerseCapacity) {
-    show_line("開句テーブル OVER FLOW");
-    abnormal_end();
+    stop({Stop::kOverflow, "開句テーブル OVER FLOW"});
   }
   ++WORK_AREA.KCNT;
   KaikuEntry& verse = KAIKU_TABLE[WORK_AREA.KCNT];
@@ -86,6 +81,9 @@ void Hvnr200::index_verse_texts() {
 void Hvnr200::scan_posts() {
   read_selection_line();
   while (WORK_AREA.END_FLG != "END") scan_selection_line();
+  // No step closes it: its selections count, and nothing is said.
+  if (WORK_AREA.MODE_FLG == "SEN")
+    tell(observer, &ScanObserver::log_ended_in_selection, std::size_t{WORK_AREA.SCNT});
 }
 
 void Hvnr200::terminate_run() {
@@ -94,41 +92,38 @@ void Hvnr200::terminate_run() {
   MSG_30.M30_KAIKU = WORK_AREA.KCNT;
   MSG_30.M30_SENSYA = WORK_AREA.SENSYA_CNT;
   MSG_30.M30_SENKU = WORK_AREA.SENKU_CNT;
-  // The summary is logged first, then shown; the messages about the posts the other way.
-  WORK_AREA.MSG_NO = 30;
-  log_message();
-  show_line(text_of(MSG_30));
-
+  report(30);
   if (WORK_AREA.SYUKKU_CNT != WORK_AREA.SENSYA_CNT) {
-    WORK_AREA.MSG_NO = 31;
-    log_message();
-    show_line(MSG_31);
+    report(31);
     count_error();
   }
   if (WORK_AREA.ERR_CNT > 0) {
     // Two positions: a count above 99 shows as 99, never as its last two digits.
     MSG_32.M32_ERRCNT = std::min<std::uint32_t>(WORK_AREA.ERR_CNT, 99);
-    WORK_AREA.MSG_NO = 32;
-    log_message();
-    show_line(text_of(MSG_32));
+    report(32);
   }
 
   TXT_FILE.close();
   KAI_FILE.close();
   // Each write was flushed and checked; a failing close can still lose the file.
   OUT_FILE.close();
-  stop_unless_done(*this, FSTATUS_AREA.FSTATUS_OUT, "OUT-FILE WRITE ERROR ");
+  stop_unless_done(*this, OUT_FILE, Stop::kWrite, "OUT-FILE WRITE ERROR ");
   NAM_FILE.close();
-  stop_unless_done(*this, FSTATUS_AREA.FSTATUS_NAM, "NAM-FILE WRITE ERROR ");
+  stop_unless_done(*this, NAM_FILE, Stop::kWrite, "NAM-FILE WRITE ERROR ");
 
-  WORK_AREA.MSG_NO = 2;
-  log_message();
-  if (!call_run_log(LOG_AREA, kLogClose, CONSTANT_AREA.PRG_ID)) abnormal_end();
+  report(2);
+  log_or_stop(*this, kLogClose);
   end_process(MSG_02, kEnterPrompt, WORK_AREA.W_ACC, kNormalEnd);
 }
 
 void Hvnr200::count_error() {
   if (WORK_AREA.ERR_CNT < Counter<3>::kMax) ++WORK_AREA.ERR_CNT;
+}
+
+void Hvnr200::stop(const Stop& why) {
+  show_stop(why);
+  tell(observer, &ScanObserver::ended_abnormally, why);
+  abnormal_end();
 }
 
 void Hvnr200::abnormal_end() {

@@ -4,8 +4,11 @@
 //
 // All state lives in the named blocks below; the steps act on it. The frame (start-up,
 // verse loading, termination) is in hvnr200.cc, the line scanner in post_scanner.cc, the
-// validation and tally in tally.cc, the tally files in tally_files.cc and the run log
-// dispatch in run_messages.cc. Every fatal condition ends in abnormal_end().
+// validation and tally in tally.cc, the tally files in tally_files.cc and the messages
+// in run_messages.cc. Every fatal condition goes through stop() to abnormal_end().
+//
+// A driver may watch the scan through a ScanObserver: HVNR200 tells it what it decides,
+// where it decides, with the facts it decided on. Nothing HVNR200 does depends on it.
 #pragma once
 
 #include <array>
@@ -15,6 +18,7 @@
 
 #include "common/field.h"
 #include "common/log_area.h"
+#include "common/program.h"
 #include "common/record_file.h"
 
 namespace hvn::hvnr200 {
@@ -155,27 +159,67 @@ struct Msg32 {  // the error count
 };
 static_assert(sizeof(Msg32) == 62);
 
-struct Hvnr200;
-
-// An observer of the scan (the organiser's check report): told at each point named here,
-// it reads the program's own state and changes nothing. HVNR200 itself sets none.
-class Watcher {
+// Told by HVNR200 what its scan of senku.log decides, at the point where it decides it.
+// Every call has a no-op default and changes nothing in the run. A line's number counts
+// every line of senku.log from 1, blank ones included (ICNT keeps only four digits).
+class ScanObserver {
  public:
-  enum Point {
-    kLineRead,            // TXT_REC holds the line just read, as written; ICNT counts it
-    kSelectorRegistered,  // after register_selector: W_SENSYA, ERR_FLG, the slot
-    kSelectionCounted,    // verse KU_NO got its point from the open selection
+  // Why a line that ends in 選 (or 選句) opens no selection.
+  enum class StartRefusal {
+    kQuoted,        // it begins with a quote mark (MSG_11)
+    kNameTooLong,   // more than 16 bytes before 選 (MSG_11)
+    kNameTooShort,  // fewer than two bytes before 選: passed over without a word
   };
-  virtual void seen(Point point, const Hvnr200& program) = 0;
+  // Why a line is not looked at while a post is skipped to the next post header.
+  enum class PassedOver {
+    kAfterEndMarker,  // after 以上
+    kAfterFifth,      // after the fifth valid selection, with no 以上 (MSG_24)
+  };
+  virtual ~ScanObserver() = default;
 
- protected:
-  ~Watcher() = default;
+  // Every line read, blank ones too, with its bytes as read (TXT_REC, 78 bytes). A blank
+  // line is never examined: no other call names it.
+  virtual void line_read(std::size_t /*number*/, std::string_view /*text*/) {}
+  // The line is a post header.
+  virtual void post_header(std::size_t /*number*/) {}
+  // The line opens a selection for the selector `name` (W_SENSYA, 16 bytes), unless
+  // register_selector then refuses it as an older re-post.
+  virtual void start_taken(std::size_t /*number*/, std::string_view /*name*/) {}
+  virtual void start_refused(std::size_t /*number*/, StartRefusal /*why*/) {}
+  // register_selector's outcomes: `name` recorded in `slot`; an earlier post of `name`
+  // withdrawn (ascending: this later one replaces it, MSG_12); this post refused, his
+  // newer one standing (descending, MSG_13).
+  virtual void selector_registered(std::string_view /*name*/, std::size_t /*slot*/) {}
+  virtual void selector_withdrawn(std::string_view /*name*/) {}
+  virtual void repost_refused(std::string_view /*name*/) {}
+  // A selection line: counted for `verse`; naming no verse (MSG_22); naming `verse`
+  // again in the same selection (MSG_21).
+  virtual void selection_counted(std::size_t /*number*/, std::size_t /*verse*/) {}
+  virtual void names_no_verse(std::size_t /*number*/) {}
+  virtual void chosen_twice(std::size_t /*number*/, std::size_t /*verse*/) {}
+  // The selection closed at this line with `count` valid selections, not five (MSG_23).
+  virtual void closed_short(std::size_t /*number*/, std::size_t /*count*/) {}
+  // The line after the fifth valid selection is no 以上: the selection is over (MSG_24).
+  virtual void over_after_fifth(std::size_t /*number*/) {}
+  // A post header came while the selection, of one to four, had no 以上 (MSG_24).
+  virtual void next_post_before_end_marker(std::size_t /*number*/) {}
+  virtual void passed_over(std::size_t /*number*/, PassedOver /*why*/) {}
+  // senku.log ended with a selection open, of `count` valid selections: no word of it.
+  virtual void log_ended_in_selection(std::size_t /*count*/) {}
+  virtual void ended_abnormally(const Stop& /*why*/) {}
+};
+
+// What a normalised line is as a selection start.
+struct SelectionStart {
+  enum Outcome { kNone, kTaken, kQuoted, kNameTooLong, kNameTooShort };
+  Outcome outcome = kNone;
+  std::size_t name_length = 0;  // the bytes before 選
 };
 
 inline constexpr std::string_view kLogOrderPrompt = "ログ昇順：1  降順：2  Key-in  ";
 static_assert(kLogOrderPrompt.size() == 30);
 
-struct Hvnr200 {
+struct Hvnr200 : Frame {
   WorkArea WORK_AREA;
   ConstantArea CONSTANT_AREA;
   FstatusArea FSTATUS_AREA;
@@ -219,10 +263,9 @@ struct Hvnr200 {
   RecordFile OUT_FILE{"../data/senku.dat", RecordFile::kFixed, FSTATUS_AREA.FSTATUS_OUT};
   RecordFile NAM_FILE{"../data/sensya.dat", RecordFile::kFixed, FSTATUS_AREA.FSTATUS_NAM};
 
-  Watcher* watcher = nullptr;
-  void watch(Watcher::Point point) {
-    if (watcher != nullptr) watcher->seen(point, *this);
-  }
+  ScanObserver* observer = nullptr;  // none unless a driver watches the run
+  // The number of the line in WI_REC, for the observer: every line counted.
+  std::size_t line_number = 0;
 
   // The whole run, from the start message to the closing prompt. Never returns: the
   // process ends with status 0 after the closing prompt, 1 after the abnormal end.
@@ -251,6 +294,9 @@ struct Hvnr200 {
   [[noreturn]] void terminate_run();
   // Adds 1 to ERR_CNT, which stops at 999 so that it never hides the warnings.
   void count_error();
+  std::string_view program_id() const { return CONSTANT_AREA.PRG_ID; }
+  // Shows why the run stops, tells the observer, and takes the abnormal end.
+  [[noreturn]] void stop(const Stop& why);
   // MSG_03 and the capital-K prompt; nothing more is logged and no file is closed.
   [[noreturn]] void abnormal_end();
   bool ascending() const { return WORK_AREA.ACC_SORT == "1"; }
@@ -260,27 +306,31 @@ struct Hvnr200 {
   // and sets MSG_FLG. At the end of the input sets END_FLG to "END" and leaves WI_REC
   // as it was. A failed read shows the file-error report and takes the abnormal end.
   void read_selection_line();
-  // WI_REC from TXT_REC: every full-width space (81 40, at any byte offset) becomes two
-  // spaces in TXT_REC, then all spaces are left out.
+  // WI_REC from TXT_REC (see normalise).
   void normalise_selection_line();
+  // `line` as the scan examines it: every full-width space (81 40, at any byte offset) of
+  // `as_read` made two spaces there, then all spaces left out. A line that normalises to
+  // spaces only is blank: read and counted, never examined.
+  void normalise(Text<78>& as_read, Text<78>& line) const;
   // True when TXT_REC, as read, begins with five digits, "/" and five digits.
   bool is_post_header() const;
   bool is_end_marker() const;  // WI_REC is "以上" alone
   // Handles the current line (opens, tallies, closes a selection) and reads the next.
   void scan_selection_line();
-  // Reads on until a post header is the current line or the input has ended.
-  void skip_to_post_header();
+  // Reads on until a post header is the current line or the input has ended; each line
+  // read on the way is passed over for `why`.
+  void skip_to_post_header(ScanObserver::PassedOver why);
   // Takes WI_REC as a selection start, refuses it with MSG_11, or ignores it.
   void detect_selection_start();
-  // Blanks the 句 of the last "選句" in WI_REC that begins at offset 2 or later. What is
-  // shown and logged of a selection start is WI_REC after it.
-  void cut_ku_after_sen();
-  // Looks for "選" as the last non-space character of WI_REC with at least two bytes
-  // before it. Returns the length of the name before it, or 0 when the line is no
-  // candidate.
-  std::size_t find_selection_name() const;
-  // True when WI_REC begins with one of ＞ 〉 ≫ 》 ｜ > |.
-  bool starts_with_quote_marker() const;
+  // What `line` (normalised) is as a selection start, after the 句 of its last "選句"
+  // that begins at offset 2 or later is blanked in place: "選" (the bytes 91 49, wherever
+  // they stand) must end it, after a name of two to sixteen bytes, and it must not begin
+  // with a quote mark. What is shown and logged of a selection start is the line after
+  // the cut.
+  SelectionStart examine_start(Text<78>& line) const;
+  void cut_ku_after_sen(Text<78>& line) const;
+  // True when `line` begins with one of ＞ 〉 ≫ 》 ｜ > |.
+  bool starts_with_quote_marker(const Text<78>& line) const;
 
   // --- Validation and tally (tally.cc) ---
   // Records the selector W_SENSYA in a new slot, after a re-post check by the log order:
@@ -297,6 +347,9 @@ struct Hvnr200 {
   // Logs MSG_20, then matches WI_REC against the verses: a point and a flag for the
   // first equal verse, else MSG_22; a verse twice in one selection gives MSG_21.
   void tally_selection_line();
+  // The lowest-numbered verse whose comparison text equals `line` (normalised): its first
+  // 56 bytes the verse's, the rest spaces. 0 when no verse does.
+  std::size_t find_verse(const Text<78>& line) const;
   // Shows "選句者テーブル OVER FLOW" and takes the abnormal end.
   [[noreturn]] void selector_overflow();
 
@@ -312,14 +365,14 @@ struct Hvnr200 {
   std::size_t slot_of_position(std::size_t position) const;
 
   // --- Run messages (run_messages.cc) ---
-  // Writes the message chosen by MSG_NO to the run log; shows nothing. When the run
-  // log answers "NG", takes the abnormal end. Callers keep the system's order, which
-  // decides what the console holds when the log refuses a line: a message about the
-  // posts (an accepted selection start, MSG_12, MSG_13, MSG_21 to MSG_24) is shown,
-  // then logged; MSG_11 and the summary (MSG_30 to MSG_32) are logged, then shown;
-  // MSG_02 is shown only once the run log has closed.
+  // Raises message `msg_no`: sets MSG_NO, shows it and logs it in the order of its row in
+  // the table of run_messages.cc, which decides what the console holds when the run log
+  // refuses the line. Counting it in ERR_CNT is the caller's.
+  void report(std::uint32_t msg_no);
+  // Writes the message chosen by MSG_NO to the run log; shows nothing. When the run log
+  // answers "NG", stops the run.
   void log_message();
-  // The run-log text of MSG_NO.
+  // The text of MSG_NO: what the run log gets (cut to 62 bytes) and the console shows.
   std::string_view message_text() const;
 };
 

@@ -1,8 +1,6 @@
 // The selection post scanner: post headers, selection starts and the end marker.
 #include <cstring>
 
-#include "common/console.h"
-#include "common/program_end.h"
 #include "selection/hvnr200.h"
 #include "selection/post_header.h"
 
@@ -16,6 +14,8 @@ constexpr std::string_view kQuoteMarkers[] = {"＞", "〉", "≫", "》", "｜"}
 // A name longer than this does not fit W_SENSYA: the line is no selection start.
 constexpr std::size_t kNameMax = 16;
 
+using PassedOver = ScanObserver::PassedOver;
+
 }  // namespace
 
 void Hvnr200::read_selection_line() {
@@ -25,35 +25,43 @@ void Hvnr200::read_selection_line() {
       return;
     }
     ++WORK_AREA.ICNT;
-    watch(Watcher::kLineRead);
+    tell(observer, &ScanObserver::line_read, TXT_FILE.records_read(), TXT_REC.view());
     normalise_selection_line();
     if (!WI_REC.is_spaces()) break;
   }
-  WORK_AREA.MSG_FLG = is_post_header() ? "NEW" : "";
+  line_number = TXT_FILE.records_read();
+  if (is_post_header()) {
+    WORK_AREA.MSG_FLG = "NEW";
+    tell(observer, &ScanObserver::post_header, line_number);
+  } else {
+    WORK_AREA.MSG_FLG = "";
+  }
 }
 
-void Hvnr200::normalise_selection_line() {
+void Hvnr200::normalise_selection_line() { normalise(TXT_REC, WI_REC); }
+
+void Hvnr200::normalise(Text<78>& as_read, Text<78>& line) const {
   // The padding of a short line holds nothing to replace or copy, and no 81 40 pair can
   // straddle its start.
-  std::span<char> line = std::span(TXT_REC.bytes).first(trimmed_length(TXT_REC));
-  replace_pairs(line, CONSTANT_AREA.ZEN_SP, CONSTANT_AREA.HAN_SP2);
-  WI_REC = "";
+  std::span<char> text = std::span(as_read.bytes).first(trimmed_length(as_read));
+  replace_pairs(text, CONSTANT_AREA.ZEN_SP, CONSTANT_AREA.HAN_SP2);
+  line = "";
   std::size_t next = 0;
   auto keep_all_but_spaces = [&](std::span<const char> bytes) {
     for (char c : bytes)
-      if (c != ' ') WI_REC.bytes[next++] = c;
+      if (c != ' ') line.bytes[next++] = c;
   };
   // Eight bytes at a time, copied whole when none is a space: most of a line is text.
   std::size_t i = 0;
-  for (; i + 8 <= line.size(); i += 8) {
-    if (has_byte(eight_bytes(&line[i]), ' ')) {
-      keep_all_but_spaces(line.subspan(i, 8));
+  for (; i + 8 <= text.size(); i += 8) {
+    if (has_byte(eight_bytes(&text[i]), ' ')) {
+      keep_all_but_spaces(text.subspan(i, 8));
     } else {
-      std::memcpy(&WI_REC.bytes[next], &line[i], 8);
+      std::memcpy(&line.bytes[next], &text[i], 8);
       next += 8;
     }
   }
-  keep_all_but_spaces(line.subspan(i));
+  keep_all_but_spaces(text.subspan(i));
 }
 
 bool Hvnr200::is_post_header() const { return hvnr200::is_post_header(TXT_REC); }
@@ -64,12 +72,13 @@ void Hvnr200::scan_selection_line() {
   if (WORK_AREA.SCNT == 5 && !is_end_marker()) {
     // A sixth line that is no end marker: the selection is over, quietly counted as
     // finished, and the rest of the post is no one's selection.
-    show_line(MSG_24);
-    WORK_AREA.MSG_NO = 24;
-    log_message();
+    tell(observer, &ScanObserver::over_after_fifth, line_number);
+    report(24);
     WORK_AREA.MODE_FLG = "";
     WORK_AREA.SCNT = 0;
-    skip_to_post_header();
+    if (WORK_AREA.MSG_FLG != "NEW")
+      tell(observer, &ScanObserver::passed_over, line_number, PassedOver::kAfterFifth);
+    skip_to_post_header(PassedOver::kAfterFifth);
   }
 
   if (WORK_AREA.MODE_FLG.is_spaces()) {
@@ -78,11 +87,10 @@ void Hvnr200::scan_selection_line() {
     close_selection();
     // The end-marker line is never a post header, so at least one line is read, and
     // the post header where the skip stops is read past below.
-    skip_to_post_header();
+    skip_to_post_header(PassedOver::kAfterEndMarker);
   } else if (WORK_AREA.MSG_FLG == "NEW" && WORK_AREA.SCNT > 0) {
-    show_line(MSG_24);
-    WORK_AREA.MSG_NO = 24;
-    log_message();
+    tell(observer, &ScanObserver::next_post_before_end_marker, line_number);
+    report(24);
     close_selection();
   } else {
     // A post header before the first valid selection is a selection line too.
@@ -92,65 +100,79 @@ void Hvnr200::scan_selection_line() {
   if (WORK_AREA.END_FLG != "END") read_selection_line();
 }
 
-void Hvnr200::skip_to_post_header() {
-  while (WORK_AREA.MSG_FLG != "NEW" && WORK_AREA.END_FLG != "END") read_selection_line();
+void Hvnr200::skip_to_post_header(ScanObserver::PassedOver why) {
+  while (WORK_AREA.MSG_FLG != "NEW" && WORK_AREA.END_FLG != "END") {
+    read_selection_line();
+    if (WORK_AREA.MSG_FLG != "NEW" && WORK_AREA.END_FLG != "END")
+      tell(observer, &ScanObserver::passed_over, line_number, why);
+  }
 }
 
 void Hvnr200::detect_selection_start() {
-  cut_ku_after_sen();
-  std::size_t name_length = find_selection_name();
-  if (name_length == 0) return;
-
-  if (starts_with_quote_marker() || name_length > kNameMax) {
-    MSG_11.M11_SEQ = WORK_AREA.ICNT;
-    MSG_11.M11_TEXT = WI_REC;
-    WORK_AREA.MSG_NO = 11;
-    log_message();
-    show_line(text_of(MSG_11));
-    return;
+  SelectionStart start = examine_start(WI_REC);
+  switch (start.outcome) {
+    case SelectionStart::kNone:
+      return;
+    case SelectionStart::kNameTooShort:
+      tell(observer, &ScanObserver::start_refused, line_number,
+           ScanObserver::StartRefusal::kNameTooShort);
+      return;
+    case SelectionStart::kQuoted:
+    case SelectionStart::kNameTooLong:
+      tell(observer, &ScanObserver::start_refused, line_number,
+           start.outcome == SelectionStart::kQuoted ? ScanObserver::StartRefusal::kQuoted
+                                                    : ScanObserver::StartRefusal::kNameTooLong);
+      MSG_11.M11_SEQ = WORK_AREA.ICNT;
+      MSG_11.M11_TEXT = WI_REC;
+      report(11);
+      return;
+    case SelectionStart::kTaken:
+      break;
   }
-
-  show_line(WI_REC);
-  WORK_AREA.MSG_NO = 10;
-  log_message();
-  W_SENSYA = WI_REC.view().substr(0, name_length);
+  W_SENSYA = WI_REC.view().substr(0, start.name_length);
+  tell(observer, &ScanObserver::start_taken, line_number, W_SENSYA.view());
+  report(10);
   WORK_AREA.MODE_FLG = "SEN";
   register_selector();
-  watch(Watcher::kSelectorRegistered);
 }
 
-void Hvnr200::cut_ku_after_sen() {
+SelectionStart Hvnr200::examine_start(Text<78>& line) const {
+  cut_ku_after_sen(line);
+  // Bytes, not characters: the pair 91 49 is taken wherever it stands.
+  std::size_t text_end = trimmed_length(line);
+  if (text_end < 2 || line.bytes[text_end - 2] != CONSTANT_AREA.KNJ_SEN_R.KNJ_SEN1 ||
+      line.bytes[text_end - 1] != CONSTANT_AREA.KNJ_SEN_R.KNJ_SEN2)
+    return {};
+  std::size_t name_length = text_end - 2;
+  if (name_length < 2) return {SelectionStart::kNameTooShort, name_length};
+  // The quote mark is tested first: a quoted start is refused whatever its name.
+  if (starts_with_quote_marker(line)) return {SelectionStart::kQuoted, name_length};
+  if (name_length > kNameMax) return {SelectionStart::kNameTooLong, name_length};
+  return {SelectionStart::kTaken, name_length};
+}
+
+void Hvnr200::cut_ku_after_sen(Text<78>& line) const {
   const char KNJ_SEN1 = CONSTANT_AREA.KNJ_SEN_R.KNJ_SEN1;
   const char KNJ_SEN2 = CONSTANT_AREA.KNJ_SEN_R.KNJ_SEN2;
-  std::string_view line = WI_REC;
+  std::string_view text = line;
 
   // "甲選句" names 甲 as "甲選" does; a "選句" at offset 0 or 1 has no name before it.
   // Hops from one lead byte of 選 to the next, the last "選句" met being the one cut.
   std::size_t ku = 0;
-  for (std::size_t p = line.find(KNJ_SEN1, 2); p <= line.size() - 4;
-       p = line.find(KNJ_SEN1, p + 1))
-    if (line[p + 1] == KNJ_SEN2 && line[p + 2] == CONSTANT_AREA.KNJ_KU_R.KNJ_KU1 &&
-        line[p + 3] == CONSTANT_AREA.KNJ_KU_R.KNJ_KU2)
+  for (std::size_t p = text.find(KNJ_SEN1, 2); p <= text.size() - 4;
+       p = text.find(KNJ_SEN1, p + 1))
+    if (text[p + 1] == KNJ_SEN2 && text[p + 2] == CONSTANT_AREA.KNJ_KU_R.KNJ_KU1 &&
+        text[p + 3] == CONSTANT_AREA.KNJ_KU_R.KNJ_KU2)
       ku = p + 2;
   if (ku == 0) return;
-  WI_REC.bytes[ku] = ' ';
-  WI_REC.bytes[ku + 1] = ' ';
+  line.bytes[ku] = ' ';
+  line.bytes[ku + 1] = ' ';
 }
 
-std::size_t Hvnr200::find_selection_name() const {
-  // Bytes, not characters: the pair 91 49 is taken wherever it stands.
-  std::size_t text_end = trimmed_length(WI_REC);
-  if (text_end < 4) return 0;
-  const auto& line = WI_REC.bytes;
-  bool sen_last = line[text_end - 2] == CONSTANT_AREA.KNJ_SEN_R.KNJ_SEN1 &&
-                  line[text_end - 1] == CONSTANT_AREA.KNJ_SEN_R.KNJ_SEN2;
-  return sen_last ? text_end - 2 : 0;
-}
-
-bool Hvnr200::starts_with_quote_marker() const {
-  if (WI_REC.bytes[0] == '>' || WI_REC.bytes[0] == '|') return true;
+bool Hvnr200::starts_with_quote_marker(const Text<78>& line) const {
+  if (line.bytes[0] == '>' || line.bytes[0] == '|') return true;
   for (std::string_view marker : kQuoteMarkers)
-    if (WI_REC.view().substr(0, 2) == marker) return true;
+    if (line.view().substr(0, 2) == marker) return true;
   return false;
 }
 

@@ -2,7 +2,6 @@
 // valid selection line.
 #include <algorithm>
 
-#include "common/console.h"
 #include "selection/hvnr200.h"
 
 namespace hvn::hvnr200 {
@@ -23,12 +22,14 @@ void Hvnr200::register_selector() {
     if (w.SENSYA_CNT == kSelectorCapacity) selector_overflow();
     ++w.SENSYA_CNT;
     SENNAME_TABLE[w.SENSYA_CNT].T_SENNAME = W_SENSYA;
+    tell(observer, &ScanObserver::selector_registered, W_SENSYA.view(), std::size_t{w.SENSYA_CNT});
   } else {
     for (w.SS1 = kSelectorCapacity; w.SS1 > kSelectorCapacity - w.SENSYA_CNT && w.ERR_FLG != "ERR";
          --w.SS1)
       check_selector_duplicate(w.SS1);
     if (w.ERR_FLG == "ERR") {
       // His newer post stands already: this one opens no selection.
+      tell(observer, &ScanObserver::repost_refused, W_SENSYA.view());
       w.MODE_FLG = "";
       return;
     }
@@ -36,6 +37,8 @@ void Hvnr200::register_selector() {
     ++w.SENSYA_CNT;
     w.SENSYA_CNT2 = kSelectorCapacity + 1 - w.SENSYA_CNT;
     SENNAME_TABLE[w.SENSYA_CNT2].T_SENNAME = W_SENSYA;
+    tell(observer, &ScanObserver::selector_registered, W_SENSYA.view(),
+         std::size_t{w.SENSYA_CNT2});
   }
   w.SCNT = 0;
 }
@@ -44,14 +47,11 @@ void Hvnr200::check_selector_duplicate(std::size_t slot) {
   if (W_SENSYA != SENNAME_TABLE[slot].T_SENNAME) return;
   count_error();
   if (ascending()) {
-    show_line(MSG_12);
-    WORK_AREA.MSG_NO = 12;
-    log_message();
+    report(12);
+    tell(observer, &ScanObserver::selector_withdrawn, W_SENSYA.view());
     withdraw_selector(slot);
   } else {
-    show_line(MSG_13);
-    WORK_AREA.MSG_NO = 13;
-    log_message();
+    report(13);
     WORK_AREA.ERR_FLG = "ERR";
   }
 }
@@ -77,9 +77,8 @@ void Hvnr200::withdraw_selector(std::size_t slot) {
 void Hvnr200::close_selection() {
   if (WORK_AREA.SCNT != 5) {
     // The valid selections made stand; the shortfall is only reported.
-    show_line(MSG_23);
-    WORK_AREA.MSG_NO = 23;
-    log_message();
+    tell(observer, &ScanObserver::closed_short, line_number, std::size_t{WORK_AREA.SCNT});
+    report(23);
     count_error();
   }
   WORK_AREA.MODE_FLG = "";
@@ -89,26 +88,16 @@ void Hvnr200::close_selection() {
 void Hvnr200::tally_selection_line() {
   WorkArea& w = WORK_AREA;
   MSG_20.M20_TEXT = WI_REC;
-  w.MSG_NO = 20;
-  log_message();
+  report(20);
 
-  // The lowest-numbered verse of the line's text is the first of that text in the
-  // index. Equal when the verse's 56 bytes match and the rest of the line is blank.
   w.SEN_FLG = "";
-  auto last = verses_by_text.begin() + w.KCNT;
-  auto found = std::lower_bound(verses_by_text.begin(), last, WI_REC,
-                                [this](std::uint16_t verse, const Text<78>& line) {
-                                  return compare_text(KAIKU_TABLE[verse].T_TEXT_CMP, line) < 0;
-                                });
-  if (found != last && compare_text(WI_REC, KAIKU_TABLE[*found].T_TEXT_CMP) == 0) {
+  if (std::size_t verse = find_verse(WI_REC)) {
     w.SEN_FLG = "GET";
-    w.KU_NO = *found;
+    w.KU_NO = verse;
   }
   if (w.SEN_FLG != "GET") {
-    show_line(WI_REC);
-    show_line(MSG_22);
-    w.MSG_NO = 22;
-    log_message();
+    tell(observer, &ScanObserver::names_no_verse, line_number);
+    report(22);
     count_error();
     return;
   }
@@ -120,19 +109,26 @@ void Hvnr200::tally_selection_line() {
     ++verse.T_SUU;
     ++w.SCNT;
     ++w.SENKU_CNT;
-    watch(Watcher::kSelectionCounted);
+    tell(observer, &ScanObserver::selection_counted, line_number, std::size_t{w.KU_NO});
   } else {
-    show_line(WI_REC);
-    show_line(MSG_21);
-    w.MSG_NO = 21;
-    log_message();
+    tell(observer, &ScanObserver::chosen_twice, line_number, std::size_t{w.KU_NO});
+    report(21);
     count_error();
   }
 }
 
-void Hvnr200::selector_overflow() {
-  show_line(kSelectorOverflow);
-  abnormal_end();
+std::size_t Hvnr200::find_verse(const Text<78>& line) const {
+  // The lowest-numbered verse of the line's text is the first of that text in the
+  // index. Equal when the verse's 56 bytes match and the rest of the line is blank.
+  auto last = verses_by_text.begin() + WORK_AREA.KCNT;
+  auto found = std::lower_bound(verses_by_text.begin(), last, line,
+                                [this](std::uint16_t verse, const Text<78>& text) {
+                                  return compare_text(KAIKU_TABLE[verse].T_TEXT_CMP, text) < 0;
+                                });
+  if (found != last && compare_text(line, KAIKU_TABLE[*found].T_TEXT_CMP) == 0) return *found;
+  return 0;
 }
+
+void Hvnr200::selector_overflow() { stop({Stop::kOverflow, kSelectorOverflow}); }
 
 }  // namespace hvn::hvnr200

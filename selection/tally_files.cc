@@ -1,6 +1,5 @@
 // The tally files: senku.dat, one record per verse, and sensya.dat, the selectors'
 // names. In both the selectors stand oldest post first, whatever the log order.
-#include "common/program_end.h"
 #include "selection/hvnr200.h"
 
 namespace hvn::hvnr200 {
@@ -19,11 +18,11 @@ void Hvnr200::write_tally_files() {
   for (w.SS1 = 1; w.SS1 <= w.KCNT; ++w.SS1) {
     build_out_rec(w.SS1);
     OUT_FILE.write(bytes_of(OUT_REC));
-    stop_unless_done(*this, FSTATUS_AREA.FSTATUS_OUT, "OUT-FILE WRITE ERROR ");
+    stop_unless_done(*this, OUT_FILE, Stop::kWrite, "OUT-FILE WRITE ERROR ");
   }
   build_nam_rec();
   NAM_FILE.write(bytes_of(NAM_REC));
-  stop_unless_done(*this, FSTATUS_AREA.FSTATUS_NAM, "NAM-FILE WRITE ERROR ");
+  stop_unless_done(*this, NAM_FILE, Stop::kWrite, "NAM-FILE WRITE ERROR ");
 }
 
 std::size_t Hvnr200::slot_of_position(std::size_t position) const {

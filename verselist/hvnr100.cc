@@ -1,8 +1,5 @@
 #include "verselist/hvnr100.h"
 
-#include "common/console.h"
-#include "common/program_end.h"
-#include "common/run_log_call.h"
 
 namespace hvn::hvnr100 {
 
@@ -22,22 +19,27 @@ void Hvnr100::run() {
 
 void Hvnr100::start() {
   show_line(START_MSG);
-  log_call(kLogOpenNew);
-  log_call(kLogWrite, START_MSG);
+  log_or_stop(*this, kLogOpenNew);
+  log_or_stop(*this, kLogWrite, START_MSG);
 
-  IN_FILE.open_input();
-  stop_unless_done(*this, FSTATUS_AREA.FSTATUS_I, "IN-FILE OPEN ERROR ");
-  OT_FILE.open_output();
-  stop_unless_done(*this, FSTATUS_AREA.FSTATUS_O, "OT-FILE OPEN ERROR ");
+  IN_FILE.open_input(*env);
+  stop_unless_done(*this, IN_FILE, Stop::kOpen, "IN-FILE OPEN ERROR ");
+  OT_FILE.open_output(*env);
+  stop_unless_done(*this, OT_FILE, Stop::kOpen, "OT-FILE OPEN ERROR ");
 }
 
 void Hvnr100::read_step() {
-  if (!read_or_stop(*this, IN_FILE, IN_REC.bytes)) WORK_AREA.END_FLG = "END";
+  if (!read_or_stop(*this, IN_FILE, IN_REC.bytes)) {
+    WORK_AREA.END_FLG = "END";
+    return;
+  }
+  tell(observer, &VerseListObserver::line_read, IN_FILE.records_read(), IN_REC.view());
 }
 
 void Hvnr100::line_step() {
   // Tested on the line as read: a full-width space before the hyphens makes a verse line.
   if (IN_REC.view().substr(0, 5) == "-----") {
+    tell(observer, &VerseListObserver::dashed_line, IN_FILE.records_read());
     if (WORK_AREA.START_FLG.is_spaces()) {
       WORK_AREA.START_FLG = "START";
     } else if (WORK_AREA.START_FLG == "START") {
@@ -46,22 +48,31 @@ void Hvnr100::line_step() {
     }
   } else if (WORK_AREA.START_FLG == "START") {
     verse_step();
+  } else {
+    tell(observer, &VerseListObserver::passed_over, IN_FILE.records_read(),
+         VerseListObserver::PassedOver::kBeforeList);
   }
   if (WORK_AREA.END_FLG != "END") read_step();
 }
 
 void Hvnr100::verse_step() {
   normalise_wi_rec();
-  if (WI_REC.is_spaces()) return;
+  if (WI_REC.is_spaces()) {
+    tell(observer, &VerseListObserver::passed_over, IN_FILE.records_read(),
+         VerseListObserver::PassedOver::kBlank);
+    return;
+  }
   if (WORK_AREA.W_SEQ == kVerseCapacity) {
+    // Shown, then logged, as the verse count's own warning.
     show_line(kOverCapacityMsg);
-    log_call(kLogWrite, kOverCapacityMsg);
-    abnormal_end();
+    log_or_stop(*this, kLogWrite, kOverCapacityMsg);
+    stop({Stop::kOverflow});
   }
   build_ot_rec();
-  log_call(kLogWrite, OT_REC.O_TEXT_CMP);
+  tell(observer, &VerseListObserver::verse_taken, IN_FILE.records_read(), std::size_t{WORK_AREA.W_SEQ});
+  log_or_stop(*this, kLogWrite, OT_REC.O_TEXT_CMP);
   OT_FILE.write(bytes_of(OT_REC));
-  stop_unless_done(*this, FSTATUS_AREA.FSTATUS_O, "OT-FILE WRITE ERROR ");
+  stop_unless_done(*this, OT_FILE, Stop::kWrite, "OT-FILE WRITE ERROR ");
 }
 
 void Hvnr100::build_ot_rec() {
@@ -96,7 +107,7 @@ void Hvnr100::finish() {
   IN_FILE.close();
   OT_FILE.close();
   // A verse file that did not close cleanly may lack records: never report success.
-  stop_unless_done(*this, FSTATUS_AREA.FSTATUS_O, "OT-FILE WRITE ERROR ");
+  stop_unless_done(*this, OT_FILE, Stop::kWrite, "OT-FILE WRITE ERROR ");
 
   WORK_AREA.W_NINZU = WORK_AREA.W_SEQ / 3;
   WORK_AREA.W_AMARI = WORK_AREA.W_SEQ % 3;
@@ -105,19 +116,21 @@ void Hvnr100::finish() {
 
   // The totals and MSG_01 are shown, then logged; END_MSG the other way round.
   show_line(text_of(TOTAL_MSG));
-  log_call(kLogWrite, text_of(TOTAL_MSG));
+  log_or_stop(*this, kLogWrite, text_of(TOTAL_MSG));
   if (WORK_AREA.W_AMARI > 0) {
     show_line(MSG_01);
-    log_call(kLogWrite, MSG_01);
+    log_or_stop(*this, kLogWrite, MSG_01);
   }
-  log_call(kLogWrite, END_MSG);
-  log_call(kLogClose);
+  log_or_stop(*this, kLogWrite, END_MSG);
+  log_or_stop(*this, kLogClose);
   // END_MSG is shown only after the run log closed cleanly.
   end_process(END_MSG, kEnterPrompt, WORK_AREA.W_ACC, kNormalEnd);
 }
 
-void Hvnr100::log_call(std::string_view mode, std::string_view message) {
-  if (!call_run_log(LOG_AREA, mode, WORK_AREA.PRG_ID, message)) abnormal_end();
+void Hvnr100::stop(const Stop& why) {
+  show_stop(why);
+  tell(observer, &VerseListObserver::ended_abnormally, why);
+  abnormal_end();
 }
 
 void Hvnr100::abnormal_end() {

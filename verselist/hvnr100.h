@@ -7,6 +7,7 @@
 
 #include "common/field.h"
 #include "common/log_area.h"
+#include "common/program.h"
 #include "common/record_file.h"
 
 namespace hvn::hvnr100 {
@@ -42,6 +43,27 @@ struct OtRec {
 };
 static_assert(sizeof(OtRec) == 117);
 
+// Told by HVNR100 what it does with each line of the verse list, where it decides (the
+// check report; tests). Every call has a no-op default; it changes nothing in the run.
+// Line numbers count from 1, every line read.
+class VerseListObserver {
+ public:
+  enum class PassedOver {
+    kBeforeList,  // before the first dashed line: the heading, an introduction
+    kBlank,       // a line of the verse list that is blank once normalised
+  };
+  virtual ~VerseListObserver() = default;
+  // Every line read, as read (IN_REC, 80 bytes).
+  virtual void line_read(std::size_t /*number*/, std::string_view /*text*/) {}
+  // A line that begins with "-----": the first opens the verse list, the second ends the
+  // reading.
+  virtual void dashed_line(std::size_t /*number*/) {}
+  // Verse `verse` (its O_SEQ) is taken from the line.
+  virtual void verse_taken(std::size_t /*number*/, std::size_t /*verse*/) {}
+  virtual void passed_over(std::size_t /*number*/, PassedOver /*why*/) {}
+  virtual void ended_abnormally(const Stop& /*why*/) {}
+};
+
 // "　※　開句数 45句　出句者数 15名　※" with 45 verses.
 struct TotalMsg {
   Text<12> FILLER_1{exact<12>("　※　開句数")};
@@ -52,7 +74,7 @@ struct TotalMsg {
 };
 static_assert(sizeof(TotalMsg) == 36);
 
-struct Hvnr100 {
+struct Hvnr100 : Frame {
   WorkArea WORK_AREA;
   FstatusArea FSTATUS_AREA;
   Text<80> IN_REC;
@@ -67,6 +89,8 @@ struct Hvnr100 {
   Text<30> ABEND_MSG{exact<30>("開句解析処理が異常終了しました")};  // console only
   RecordFile IN_FILE{"../kaiku.log", RecordFile::kLines, FSTATUS_AREA.FSTATUS_I};
   RecordFile OT_FILE{"../data/kaiku.dat", RecordFile::kFixed, FSTATUS_AREA.FSTATUS_O};
+
+  VerseListObserver* observer = nullptr;  // none unless a driver watches the run
 
   // The whole run; ends the process with status 0, or 1 through abnormal_end.
   [[noreturn]] void run();
@@ -92,8 +116,9 @@ struct Hvnr100 {
   // the totals and, for a count that is no multiple of three, MSG_01; logs END_MSG,
   // closes the run log, shows END_MSG and waits for Enter. Exit status 0.
   [[noreturn]] void finish();
-  // Calls HVNL01 with `mode` and `message`; an "NG" answer ends abnormally.
-  void log_call(std::string_view mode, std::string_view message = {});
+  std::string_view program_id() const { return WORK_AREA.PRG_ID; }
+  // Shows why the run stops, tells the observer, and takes the abnormal end.
+  [[noreturn]] void stop(const Stop& why);
   // Shows ABEND_MSG and waits for Enter; exit status 1. Closes nothing and logs nothing:
   // every record and log line so far is already flushed to its file.
   [[noreturn]] void abnormal_end();

@@ -49,7 +49,8 @@ Report checked(const RunFolder& folder, char order) {
   std::filesystem::path back = std::filesystem::current_path();
   std::filesystem::current_path(folder.path(""));
   Report report;
-  EXPECT_TRUE(check::check_posts(order, report));
+  check::check_posts(order, report);
+  EXPECT_TRUE(report.stopped.empty());
   std::filesystem::current_path(back);
   return report;
 }
@@ -210,12 +211,12 @@ std::string tally_in(const Report& report) {
   std::vector<const Selection*> counted = counted_oldest_first(report);
   std::string out;
   for (std::size_t v = 1; v <= report.points.size(); ++v) {
-    char points[8];
-    std::snprintf(points, sizeof points, "%03d ", report.points[v - 1]);
+    char points[24];
+    std::snprintf(points, sizeof points, "%03zu ", report.points[v - 1]);
     out += points;
     for (const Selection* selection : counted) {
       bool chosen = std::any_of(selection->items.begin(), selection->items.end(), [&](const Item& i) {
-        return i.kind == Item::kChosen && i.value == static_cast<int>(v);
+        return i.kind == Item::kChosen && i.value == v;
       });
       out += chosen ? '1' : '0';
     }
@@ -276,7 +277,7 @@ TEST(CheckReport, AgreesWithTheTally) {
       std::size_t selectors = std::stoul(sensya.substr(0, 3));
       EXPECT_EQ(names_in(report), selector_names(sensya));
       EXPECT_EQ(tally_in(report), tally_in(senku, selectors));
-      EXPECT_EQ(report.selectors, static_cast<int>(selectors));
+      EXPECT_EQ(report.selectors, selectors);
       EXPECT_EQ(errors_in(report), errors_shown(run.console));
     }
   }

@@ -4,22 +4,22 @@
 //   probe log      opens the run log through HVNL01 beside it, then ends normally
 #include <string_view>
 
-#include "common/console.h"
-#include "common/program_end.h"
-#include "common/run_log_call.h"
+#include "common/program.h"
 
 int main(int argc, char** argv) {
   using namespace hvn;
   std::string_view mode = argc > 1 ? argv[1] : "";
+  Frame probe;
   Text<1> W_ACC;
   if (mode == "accept") {
     Text<3> field;
-    while (accept(field.bytes)) show_line("[", field, "]");
+    while (probe.accept(field.bytes)) probe.show_line("[", field, "]");
   } else if (mode == "abend") {
-    end_process("ABEND", kEnterPromptCapitalK, W_ACC, kAbnormalEnd);
+    probe.end_process("ABEND", kEnterPromptCapitalK, W_ACC, kAbnormalEnd);
   } else if (mode == "log") {
     LogArea LOG_AREA;
-    if (!call_run_log(LOG_AREA, kLogOpenNew, "PROBE   ")) end_process("NG", "", W_ACC, 1);
+    if (!probe.call_run_log(LOG_AREA, kLogOpenNew, "PROBE   "))
+      probe.end_process("NG", "", W_ACC, 1);
   }
-  end_process("END", kEnterPrompt, W_ACC, kNormalEnd);
+  probe.end_process("END", kEnterPrompt, W_ACC, kNormalEnd);
 }

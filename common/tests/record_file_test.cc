@@ -19,7 +19,7 @@ std::vector<std::string> read_all(const std::string& path, RecordFile::Kind kind
                                   std::size_t width) {
   Text<2> status;
   RecordFile file(path.c_str(), kind, status);
-  file.open_input();
+  file.open_input(Environment::real());
   EXPECT_EQ(status.view(), "00");
   std::vector<std::string> records;
   std::string record(width, '?');
@@ -84,7 +84,7 @@ TEST(TextLineFile, WritesWithoutTrailingSpacesAndReadsBack) {
   std::string path = folder.path("out.txt");
   Text<2> status;
   RecordFile file(path.c_str(), RecordFile::kLines, status);
-  file.open_output();
+  file.open_output(Environment::real());
   Text<6> record;
   record = "";
   file.write(record.bytes);
@@ -115,7 +115,7 @@ TEST(FixedRecordFile, WritesBytesBackToBack) {
   std::string path = folder.path("out.dat");
   Text<2> status;
   RecordFile file(path.c_str(), RecordFile::kFixed, status);
-  file.open_output();
+  file.open_output(Environment::real());
   file.write(std::string_view("ab  "));
   file.write(std::string_view("cd  "));
   file.close();
@@ -130,20 +130,20 @@ TEST(RecordFileStatus, FailuresLeaveStatusOtherThan00) {
   std::string missing = folder.path("missing.txt");
   RecordFile input(missing.c_str(), RecordFile::kLines, status);
   status = "00";
-  input.open_input();
+  input.open_input(Environment::real());
   EXPECT_NE(status.view(), "00");
 
   std::string no_folder = folder.path("no-such-folder/out.dat");
   RecordFile output(no_folder.c_str(), RecordFile::kFixed, status);
   status = "00";
-  output.open_output();
+  output.open_output(Environment::real());
   EXPECT_NE(status.view(), "00");
 
   folder.link("full.dat", "/dev/full");
   std::string full = folder.path("full.dat");
   RecordFile disk_full(full.c_str(), RecordFile::kFixed, status);
   status = "??";
-  disk_full.open_output();
+  disk_full.open_output(Environment::real());
   EXPECT_EQ(status.view(), "00");
   disk_full.write(std::string_view("x"));
   EXPECT_NE(status.view(), "00");
@@ -161,7 +161,7 @@ TEST(RecordFileStatus, FailuresLeaveStatusOtherThan00) {
   std::string dir = folder.path("a-folder");
   RecordFile directory(dir.c_str(), RecordFile::kLines, status);
   status = "00";
-  directory.open_input();
+  directory.open_input(Environment::real());
   EXPECT_NE(status.view(), "00");
 }
 
@@ -173,7 +173,7 @@ TEST(RecordFilePaths, BackslashNamesTheSameFile) {
   ASSERT_EQ(chdir(folder.path("").c_str()), 0);
   Text<2> status;
   RecordFile file("../data\\senku.dat", RecordFile::kFixed, status);
-  file.open_input();
+  file.open_input(Environment::real());
   std::string record(3, ' ');
   RecordFile::Read result = file.read(record);
   ASSERT_EQ(chdir(previous), 0);

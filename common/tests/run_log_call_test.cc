@@ -1,39 +1,48 @@
+// The caller's side of the run log: the block each call hands HVNL01, and its answer.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "common/run_log_call.h"
+#include "common/in_process.h"
+#include "common/program.h"
 
 namespace hvn {
 namespace {
 
-std::string g_seen;
-const char* g_answer = "OK";
+// An environment whose run log shows each whole block and answers as told.
+class Answering final : public Environment {
+ public:
+  std::string seen;
+  std::string_view answer = "OK";
 
-int stand_in(void* block) {
-  auto* area = static_cast<LogArea*>(block);
-  g_seen.assign(text_of(*area));
-  area->LOG_STATUS = g_answer;
-  return 0;
-}
+  void call_run_log(LogArea& LOG_AREA) override {
+    seen.assign(text_of(LOG_AREA));
+    LOG_AREA.LOG_STATUS = answer;
+  }
+  void write_console(std::string_view) override {}
+  bool flush_console() override { return true; }
+  std::optional<std::string_view> read_console_line() override { return std::nullopt; }
+  std::FILE* open_file(const char*, const char*) override { return nullptr; }
+  [[noreturn]] void end_process(int) override { std::abort(); }
+};
 
 TEST(RunLogCall, FillsTheWholeBlockAndTestsForNg) {
-  use_run_log_entry(stand_in);
+  Answering env;
+  Frame program;
+  program.env = &env;
   LogArea LOG_AREA;
   assign_text(bytes_of(LOG_AREA), std::string(77, 'x'));  // leftovers of an earlier call
 
-  g_answer = "OK";
-  EXPECT_TRUE(call_run_log(LOG_AREA, kLogWrite, "HVN200  ", "abc"));
-  EXPECT_EQ(g_seen, "WRITEHVN200  abc" + std::string(59, ' ') + "  ");
+  EXPECT_TRUE(program.call_run_log(LOG_AREA, kLogWrite, "HVN200  ", "abc"));
+  EXPECT_EQ(env.seen, "WRITEHVN200  abc" + std::string(59, ' ') + "  ");
 
-  g_answer = "NG";
-  EXPECT_FALSE(call_run_log(LOG_AREA, kLogClose, "HVN300  "));
-  EXPECT_EQ(g_seen, "CLOSEHVN300  " + std::string(64, ' '));
+  env.answer = "NG";
+  EXPECT_FALSE(program.call_run_log(LOG_AREA, kLogClose, "HVN300  "));
+  EXPECT_EQ(env.seen, "CLOSEHVN300  " + std::string(64, ' '));
 
-  g_answer = "  ";  // anything but "NG" counts as success
-  EXPECT_TRUE(call_run_log(LOG_AREA, kLogOpenNew, "HVNR100 ", std::string(70, 'm')));
-  EXPECT_EQ(g_seen, "OPENOHVNR100 " + std::string(62, 'm') + "  ");
-  use_run_log_entry(nullptr);
+  env.answer = "  ";  // anything but "NG" counts as success
+  EXPECT_TRUE(program.call_run_log(LOG_AREA, kLogOpenNew, "HVNR100 ", std::string(70, 'm')));
+  EXPECT_EQ(env.seen, "OPENOHVNR100 " + std::string(62, 'm') + "  ");
 }
 
 }  // namespace

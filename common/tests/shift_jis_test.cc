@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "common/program_end.h"
+#include "common/program.h"
 #include "common/tests/run_folder.h"
 
 namespace hvn {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "common/console.h"
+#include "common/environment.h"
 #include "result/hvnr300.h"
 #include "result/tests/tally.h"
 

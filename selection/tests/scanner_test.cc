@@ -61,49 +61,55 @@ TEST(Hvnr200Scanner, NormalisesAndRecognisesLines) {
   }
 }
 
-TEST(Hvnr200Scanner, FindsTheSelectorName) {
+TEST(Hvnr200Scanner, ExaminesSelectionStarts) {
+  using enum SelectionStart::Outcome;
   struct Case {
     const char* name;
-    std::string wi_rec;     // normalised
-    std::size_t length;     // of the name; 0: no selection start
-    std::string after_cut;  // WI_REC afterwards
-    bool quoted;
+    std::string wi_rec;  // normalised
+    SelectionStart::Outcome outcome;
+    std::size_t length;     // of the name
+    std::string after_cut;  // the line afterwards
   };
   const std::string at_end = std::string(76, 'A') + "選";
   const Case kCases[] = {
-      {"kanji name", "甲選", 2, "甲選", false},
-      {"two ASCII bytes", "AB選", 2, "AB選", false},
-      {"one byte before", "A選", 0, "A選", false},
-      {"nothing before", "選", 0, "選", false},
-      {"選句 at offset 0 stays", "選句", 0, "選句", false},
-      {"選句 at offset 1 stays", "A選句", 0, "A選句", false},
-      {"句 after 選 is cut", "甲選句", 2, "甲選", false},
-      {"only the last 選句 is cut", "甲選句選句", 6, "甲選句選", false},
-      {"選句 at offset 2 is cut", "AB選句", 2, "AB選", false},
-      {"選句 in the last four bytes", std::string(74, 'A') + "選句", 74,
-       std::string(74, 'A') + "選", false},
-      {"text after 選", "甲選です", 0, "甲選です", false},
-      {"16-byte name", "ABCDEFGHIJKLMNOP選", 16, "ABCDEFGHIJKLMNOP選", false},
-      {"17-byte name", "ABCDEFGHIJKLMNOPQ選", 17, "ABCDEFGHIJKLMNOPQ選", false},
-      {"選 in the last two bytes", at_end, 76, at_end, false},
-      {"quote mark inside the name", "甲＞選", 4, "甲＞選", false},
-      {"full-width >", "＞甲選", 4, "＞甲選", true},
-      {"ASCII >", ">甲選", 3, ">甲選", true},
-      {"ASCII |", "|甲選", 3, "|甲選", true},
-      {"〉", "〉甲選", 4, "〉甲選", true},
-      {"≫", "≫甲選", 4, "≫甲選", true},
-      {"》", "》甲選", 4, "》甲選", true},
-      {"｜ with 選句", "｜甲選句", 4, "｜甲選", true},
-      {"＜ is no quote mark", "＜甲選", 4, "＜甲選", false},
+      {"kanji name", "甲選", kTaken, 2, "甲選"},
+      {"two ASCII bytes", "AB選", kTaken, 2, "AB選"},
+      {"one byte before", "A選", kNameTooShort, 1, "A選"},
+      {"nothing before", "選", kNameTooShort, 0, "選"},
+      {"選句 at offset 0 stays", "選句", kNone, 0, "選句"},
+      {"選句 at offset 1 stays", "A選句", kNone, 0, "A選句"},
+      {"句 after 選 is cut", "甲選句", kTaken, 2, "甲選"},
+      {"only the last 選句 is cut", "甲選句選句", kTaken, 6, "甲選句選"},
+      {"選句 at offset 2 is cut", "AB選句", kTaken, 2, "AB選"},
+      {"選句 in the last four bytes", std::string(74, 'A') + "選句", kNameTooLong, 74,
+       std::string(74, 'A') + "選"},
+      {"text after 選", "甲選です", kNone, 0, "甲選です"},
+      {"16-byte name", "ABCDEFGHIJKLMNOP選", kTaken, 16, "ABCDEFGHIJKLMNOP選"},
+      {"17-byte name", "ABCDEFGHIJKLMNOPQ選", kNameTooLong, 17, "ABCDEFGHIJKLMNOPQ選"},
+      {"選 in the last two bytes", at_end, kNameTooLong, 76, at_end},
+      {"quote mark inside the name", "甲＞選", kTaken, 4, "甲＞選"},
+      {"full-width >", "＞甲選", kQuoted, 4, "＞甲選"},
+      {"ASCII >", ">甲選", kQuoted, 3, ">甲選"},
+      {"ASCII |", "|甲選", kQuoted, 3, "|甲選"},
+      {"〉", "〉甲選", kQuoted, 4, "〉甲選"},
+      {"≫", "≫甲選", kQuoted, 4, "≫甲選"},
+      {"》", "》甲選", kQuoted, 4, "》甲選"},
+      {"｜ with 選句", "｜甲選句", kQuoted, 4, "｜甲選"},
+      {"a quote before a long name", "＞ABCDEFGHIJKLMNOPQ選", kQuoted, 19, "＞ABCDEFGHIJKLMNOPQ選"},
+      {"＜ is no quote mark", "＜甲選", kTaken, 4, "＜甲選"},
+      {"a trail byte before I makes 選", "ｑI", kNameTooShort, 1, "ｑI"},
+      {"選 across two characters", "甲ｑI", kTaken, 3, "甲ｑI"},
   };
   auto p = std::make_unique<Hvnr200>();
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    p->WI_REC = c.wi_rec;
-    p->cut_ku_after_sen();
-    EXPECT_EQ(p->find_selection_name(), c.length);
-    EXPECT_EQ(hex(p->WI_REC), hex(Text<78>(c.after_cut)));
-    EXPECT_EQ(p->starts_with_quote_marker(), c.quoted);
+    Text<78> line(c.wi_rec);
+    SelectionStart start = p->examine_start(line);
+    EXPECT_EQ(start.outcome, c.outcome);
+    if (c.outcome != kNone) {
+      EXPECT_EQ(start.name_length, c.length);
+    }
+    EXPECT_EQ(hex(line), hex(Text<78>(c.after_cut)));
   }
 }
 

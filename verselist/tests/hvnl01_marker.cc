@@ -3,13 +3,13 @@
 // It answers "OK", or "NG" to the mode named in the environment variable HVN_MARKER_NG.
 #include <cstdlib>
 
-#include "common/console.h"
+#include "common/program.h"
 #include "common/log_area.h"
 #include "runlog/hvnl01.h"
 
 int HVNL01(void* log_area) {
   auto& LOG_AREA = *static_cast<hvn::LogArea*>(log_area);
-  hvn::show("<", LOG_AREA.LOG_MODE, ">");
+  hvn::Frame().show("<", LOG_AREA.LOG_MODE, ">");
   const char* ng = std::getenv("HVN_MARKER_NG");
   LOG_AREA.LOG_STATUS = ng != nullptr && LOG_AREA.LOG_MODE == ng ? "NG" : "OK";
   return 0;

@@ -1,0 +1,47 @@
+#include "check/shift_jis.h"
+
+namespace hvn::check {
+
+namespace {
+constexpr std::string_view kFullWidthSpace = "　";
+}  // namespace
+
+bool is_lead_byte(char c) {
+  unsigned char b = static_cast<unsigned char>(c);
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+std::string_view char_at(std::string_view text, std::size_t at) {
+  if (!is_lead_byte(text[at])) return text.substr(at, 1);
+  return at + 1 < text.size() ? text.substr(at, 2) : std::string_view();
+}
+
+std::string quoted_text(std::string_view record) {
+  std::string text;
+  for_each_char(record, [&](std::string_view c) { text.append(c); });
+  return text.erase(text.find_last_not_of(' ') + 1);
+}
+
+std::string without_spaces(std::string_view text) {
+  std::string out;
+  for_each_char(text, [&](std::string_view c) {
+    if (c != " " && c != kFullWidthSpace) out.append(c);
+  });
+  return out;
+}
+
+bool contains(std::string_view text, std::string_view needle) {
+  for (std::size_t at = 0; at < text.size();) {
+    std::string_view c = char_at(text, at);
+    if (c.empty()) break;
+    if (text.substr(at).starts_with(needle)) return true;
+    at += c.size();
+  }
+  return false;
+}
+
+std::string trimmed(std::string_view field) {
+  return std::string(field.substr(0, field.find_last_not_of(' ') + 1));
+}
+
+}  // namespace hvn::check

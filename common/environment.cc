@@ -1,0 +1,89 @@
+// The real environment: the process's console, HVNL01 from beside the program, the
+// system's files, std::exit.
+#include "common/environment.h"
+
+#include <cstdlib>
+
+#include "common/platform.h"
+#include "common/program.h"
+
+namespace hvn {
+
+namespace {
+
+class RealEnvironment final : public Environment {
+ public:
+  void write_console(std::string_view bytes) override {
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  }
+
+  bool flush_console() override { return std::fflush(stdout) == 0 && !std::ferror(stdout); }
+
+  std::optional<std::string_view> read_console_line() override {
+    flush_console();
+    std::size_t length = 0;
+    int c;
+    while ((c = std::getchar()) != EOF && c != '\n') {
+      if (length < sizeof line_) line_[length] = static_cast<char>(c);
+      ++length;
+    }
+    if (c == EOF && length == 0) return std::nullopt;
+    std::size_t kept = length < sizeof line_ ? length : sizeof line_;
+    if (kept == length && kept > 0 && line_[kept - 1] == '\r') --kept;
+    if (kept > kConsoleLineMax) kept = kConsoleLineMax;
+    return std::string_view(line_, kept);
+  }
+
+  void call_run_log(LogArea& LOG_AREA) override {
+    if (entry_ == nullptr) entry_ = load_run_log();
+    entry_(&LOG_AREA);
+  }
+
+  std::FILE* open_file(const char* path, const char* mode) override {
+    return platform::open_file(path, mode);
+  }
+
+  [[noreturn]] void end_process(int status) override {
+    // The reports the organiser should have read are lost: never a normal end.
+    if (!flush_console() && status == kNormalEnd) status = kConsoleLost;
+    std::exit(status);
+  }
+
+ private:
+  // Shows why HVNL01 cannot be had and ends the process at once: there is no run log to
+  // end a run with, and so no abnormal-end message either.
+  template <class... Pieces>
+  [[noreturn]] void stop(const Pieces&... pieces) {
+    (write_console(std::string_view(pieces)), ...);
+    write_console(platform::kLineEnd);
+    end_process(kAbnormalEnd);
+  }
+
+  // HVNL01 is taken from beside the program only, never from the working folder or the
+  // system's search path, where any library of that name could lie.
+  platform::Entry load_run_log() {
+    const char* folder = platform::program_folder();
+    if (folder == nullptr) stop("MODULE HVNL01 NOT FOUND: PROGRAM FOLDER UNKNOWN");
+    char path[4096];
+    std::snprintf(path, sizeof path, "%sHVNL01%s", folder, platform::kLibrarySuffix);
+    void* library = platform::load_library(path);
+    if (library == nullptr && !platform::exists(path)) stop("MODULE HVNL01 NOT FOUND: ", path);
+    if (library == nullptr)
+      stop("MODULE HVNL01 CANNOT BE LOADED: ", path, ": ", platform::load_error());
+    platform::Entry entry = platform::find_entry(library, "HVNL01");
+    if (entry == nullptr) stop("ENTRY HVNL01 NOT FOUND IN ", path);
+    return entry;
+  }
+
+  char line_[kConsoleLineMax + 1];  // one more, to see a CR that ends a full line
+  platform::Entry entry_ = nullptr;  // HVNL01, loaded at the first call, kept till the end
+};
+
+}  // namespace
+
+Environment& Environment::real() {
+  static RealEnvironment real;  // one thread: no lock (see the top CMakeLists)
+  return real;
+}
+
+}  // namespace hvn
