@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -46,12 +45,10 @@ std::string utf8(const std::vector<std::string>& lines) {
 
 // The check run in-process, with the gathering folder's work/ as the working folder.
 Report checked(const RunFolder& folder, char order) {
-  std::filesystem::path back = std::filesystem::current_path();
-  std::filesystem::current_path(folder.path(""));
+  InWorkingFolder here(folder);
   Report report;
   check::check_posts(order, report);
   EXPECT_TRUE(report.stopped.empty());
-  std::filesystem::current_path(back);
   return report;
 }
 
@@ -281,6 +278,46 @@ TEST(CheckReport, AgreesWithTheTally) {
       EXPECT_EQ(errors_in(report), errors_shown(run.console));
     }
   }
+}
+
+// A check whose analysis would end abnormally comes back with why, in-process: the
+// caller (this test) goes on, and the next check runs as usual.
+TEST(CheckReport, ComesBackFromAFatalAnalysis) {
+  std::string hundred_and_one;
+  for (int n = 1; n <= 101; ++n) hundred_and_one += "00001/00000\n選者" + std::to_string(n) + "選\n以上\n";
+  struct Case {
+    const char* name;
+    std::string kaiku_dat, senku_log;  // "-" for none
+    Stop::Kind kind;
+    std::string line, path, status;
+  };
+  const std::string verses = verse_file(kVerses);
+  const Case kCases[] = {
+      {"301 verses", verse_file(numbered_verses(301)), "", Stop::kOverflow, "開句テーブル OVER FLOW",
+       "", ""},
+      {"101 selectors", verses, hundred_and_one, Stop::kOverflow, "選句者テーブル OVER FLOW", "", ""},
+      {"no senku.log", verses, "-", Stop::kOpen, "TXT-FILE OPEN ERROR 35", "../senku.log", "35"},
+      {"a verse file cut inside a record", verses + "12", "", Stop::kRead, "KAI-FILE READ ERROR 04",
+       "../data/kaiku.dat", "04"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    RunFolder folder;
+    folder.put("../data/kaiku.dat", c.kaiku_dat);
+    if (c.senku_log != "-") folder.put("../senku.log", c.senku_log);
+    InWorkingFolder here(folder);
+    Report report;
+    check::check_posts('2', report);
+    ASSERT_EQ(report.stopped.size(), 1u);
+    EXPECT_EQ(report.stopped[0].kind, c.kind);
+    EXPECT_EQ(report.stopped[0].line, c.line);
+    EXPECT_EQ(report.stopped[0].path, c.path);
+    EXPECT_EQ(report.stopped[0].status, c.status);
+  }
+  RunFolder folder;
+  folder.put("../data/kaiku.dat", verse_file(kVerses));
+  folder.put("../senku.log", kOtherPost);
+  EXPECT_EQ(checked(folder, '1').selectors, 1u);
 }
 
 }  // namespace

@@ -46,6 +46,19 @@ class RunFolder {
   std::string root_;
 };
 
+// While it lives, the process works in `folder`'s work/, as a program driven in-process
+// (the check report, a program's steps under test) must: its paths are relative to it.
+class InWorkingFolder {
+ public:
+  explicit InWorkingFolder(const RunFolder& folder);
+  ~InWorkingFolder();
+  InWorkingFolder(const InWorkingFolder&) = delete;
+  InWorkingFolder& operator=(const InWorkingFolder&) = delete;
+
+ private:
+  std::string back_;
+};
+
 // The environment can point the end-to-end tests at another build of the programs:
 //   HVN_BIN_DIR         where the programs and HVNL01 are (default: this build's bin/)
 //   HVN_PROGRAM_PREFIX  a command that runs them (wine, for the Windows build)
