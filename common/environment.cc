@@ -14,7 +14,7 @@ namespace {
 class RealEnvironment final : public Environment {
  public:
   void write_console(std::string_view bytes) override {
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), stdout);
   }
 
   bool flush_console() override { return std::fflush(stdout) == 0 && !std::ferror(stdout); }
