@@ -8,8 +8,10 @@
 
 #include "common/tests/run_folder.h"
 
-namespace hvn::testing {
+namespace hvn::bench {
 namespace {
+
+using namespace test;  // RunFolder, hex, padded ...: the helpers every test uses
 
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -64,4 +66,4 @@ TEST(BenchGathering, SameBytesEveryRun) {
 }
 
 }  // namespace
-}  // namespace hvn::testing
+}  // namespace hvn::bench

@@ -12,8 +12,12 @@
 #include "selection/tests/gathering.h"
 #include "tools/hvn_text.h"
 
-namespace hvn::testing {
+namespace hvn::check {
 namespace {
+
+using namespace test;  // RunFolder, hex, padded ...: the helpers every test uses
+using hvnr200::verse_file;
+using hvnr200::numbered_verses;
 
 using ::testing::StartsWith;
 
@@ -111,4 +115,4 @@ TEST(HvnCheckRun, LeavesNoHalfReport) {
 }
 
 }  // namespace
-}  // namespace hvn::testing
+}  // namespace hvn::check

@@ -12,8 +12,14 @@
 #include "selection/tests/gathering.h"
 #include "tools/hvn_text.h"
 
-namespace hvn::testing {
+namespace hvn::check {
 namespace {
+
+using namespace test;  // RunFolder, hex, padded ...: the helpers every test uses
+using hvnr200::verse_file;
+using hvnr200::numbered_verses;
+using hvnr200::kMsg31;
+using hvnr200::selector_names;
 
 using check::Item;
 using check::Report;
@@ -321,4 +327,4 @@ TEST(CheckReport, ComesBackFromAFatalAnalysis) {
 }
 
 }  // namespace
-}  // namespace hvn::testing
+}  // namespace hvn::check

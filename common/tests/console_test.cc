@@ -10,8 +10,8 @@
 namespace hvn {
 namespace {
 
-using testing::library_file;
-using testing::RunFolder;
+using test::library_file;
+using test::RunFolder;
 
 // A copy of the probe in a folder of its own, ../bin, to load whatever lies beside it.
 std::string probe_in_bin(const RunFolder& folder) {
@@ -22,7 +22,7 @@ std::string probe_in_bin(const RunFolder& folder) {
 
 TEST(Console, ReadsLinesIntoFieldsByTheAssignRules) {
   RunFolder folder;
-  testing::RunResult r = folder.run(HVN_PROBE, "ab\r\nx\n\nabcdef\nlast", {"accept"});
+  test::RunResult r = folder.run(HVN_PROBE, "ab\r\nx\n\nabcdef\nlast", {"accept"});
   EXPECT_EQ(r.console,
             "[ab ]\n[x  ]\n[   ]\n[abc]\n[las]\nEND\nEnter keyを押してください : ");
   EXPECT_EQ(r.status, 0);
@@ -30,14 +30,14 @@ TEST(Console, ReadsLinesIntoFieldsByTheAssignRules) {
 
 TEST(Console, AbnormalEndShowsItsPromptAndReturnsOne) {
   RunFolder folder;
-  testing::RunResult r = folder.run(HVN_PROBE, "\n", {"abend"});
+  test::RunResult r = folder.run(HVN_PROBE, "\n", {"abend"});
   EXPECT_EQ(r.console, "ABEND\nEnter Keyを押してください : ");
   EXPECT_EQ(r.status, 1);
 }
 
 TEST(RunLogCall, MissingLibraryStopsWithOneLineAndStatusOne) {
   RunFolder folder;  // the probe is built away from HVNL01
-  testing::RunResult r = folder.run(HVN_PROBE, "\n", {"log"});
+  test::RunResult r = folder.run(HVN_PROBE, "\n", {"log"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.console.rfind("MODULE HVNL01 NOT FOUND: ", 0), 0u) << r.console;
   EXPECT_NE(r.console.find(library_file() + "\n"), std::string::npos) << r.console;
@@ -48,9 +48,9 @@ TEST(RunLogCall, MissingLibraryStopsWithOneLineAndStatusOne) {
 TEST(RunLogCall, LoadsHvnl01FromTheProgramsOwnFolder) {
   RunFolder folder;
   std::string bin = probe_in_bin(folder);
-  std::filesystem::copy_file(testing::bin_folder() + "/" + library_file(),
+  std::filesystem::copy_file(test::bin_folder() + "/" + library_file(),
                              bin + "/" + library_file());
-  testing::RunResult r = folder.run(bin + "/probe", "\n", {"log"});
+  test::RunResult r = folder.run(bin + "/probe", "\n", {"log"});
   EXPECT_EQ(r.console, "END\nEnter keyを押してください : ");
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(folder.exists("../runlog.txt"));
@@ -71,7 +71,7 @@ TEST(RunLogCall, AnHvnl01ThatWillNotLoadIsNotCalledMissing) {
     RunFolder folder;
     std::string bin = probe_in_bin(folder);
     c.arrange(folder);
-    testing::RunResult r = folder.run(bin + "/probe", "\n", {"log"});
+    test::RunResult r = folder.run(bin + "/probe", "\n", {"log"});
     EXPECT_EQ(r.status, 1);
     // The loader's own reason follows the path.
     const std::string lead = "MODULE HVNL01 CANNOT BE LOADED: " + bin + "/" + library_file() + ": ";
@@ -91,9 +91,9 @@ TEST(RunLogCall, WithoutItsOwnFolderAProgramFindsNoHvnl01) {
   if (std::system((hide_proc + " true >/dev/null 2>&1").c_str()) != 0)
     GTEST_SKIP() << "no mount namespace to hide /proc in";
   RunFolder folder;  // a working HVNL01 planted where the program is started from
-  std::filesystem::copy_file(testing::bin_folder() + "/" + library_file(),
+  std::filesystem::copy_file(test::bin_folder() + "/" + library_file(),
                              folder.path(library_file()));
-  testing::RunResult r = folder.run("/bin/sh", "\n", {"-c", hide_proc + " " + HVN_PROBE + " log"});
+  test::RunResult r = folder.run("/bin/sh", "\n", {"-c", hide_proc + " " + HVN_PROBE + " log"});
   EXPECT_EQ(r.console, "MODULE HVNL01 NOT FOUND: PROGRAM FOLDER UNKNOWN\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_FALSE(folder.exists("../runlog.txt"));

@@ -6,7 +6,7 @@
 namespace hvn {
 namespace {
 
-using testing::hex;
+using test::hex;
 
 TEST(TextField, AssignPadsAndCuts) {
   struct Case {

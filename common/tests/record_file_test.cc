@@ -10,8 +10,8 @@
 namespace hvn {
 namespace {
 
-using testing::hex;
-using testing::RunFolder;
+using test::hex;
+using test::RunFolder;
 
 // Reads a whole file with records of `width`; the last element is the outcome that
 // ended the reading ("end" or "failed <status>").

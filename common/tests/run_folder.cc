@@ -17,7 +17,7 @@
 
 namespace fs = std::filesystem;
 
-namespace hvn::testing {
+namespace hvn::test {
 
 namespace {
 
@@ -228,4 +228,4 @@ void write_file(const std::string& path, std::string_view bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-}  // namespace hvn::testing
+}  // namespace hvn::test

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace hvn::testing {
+namespace hvn::test {
 
 struct RunResult {
   std::string console;  // standard output and standard error together, in order
@@ -91,4 +91,4 @@ inline std::string fixture(const std::string& name) {
 }
 #endif
 
-}  // namespace hvn::testing
+}  // namespace hvn::test

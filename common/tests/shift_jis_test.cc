@@ -18,7 +18,7 @@ TEST(ShiftJisLiterals, CompileToCp932) {
       {"選句", "\x91\x49\x8B\xE5"}, {"以上", "\x88\xC8\x8F\xE3"},
       {"～", "\x81\x60"},          {"＞", "\x81\x84"},  {"・", "\x81\x45"},
   };
-  for (const Pin& pin : kPins) EXPECT_EQ(testing::hex(pin.literal), testing::hex(pin.bytes));
+  for (const Pin& pin : kPins) EXPECT_EQ(test::hex(pin.literal), test::hex(pin.bytes));
 }
 
 TEST(ShiftJisLiterals, PromptsHaveTheirWidths) {

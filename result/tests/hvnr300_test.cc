@@ -7,8 +7,10 @@
 #include "common/tests/run_folder.h"
 #include "result/tests/tally.h"
 
-namespace hvn::testing {
+namespace hvn::hvnr300 {
 namespace {
+
+using namespace test;  // RunFolder, hex, padded ...: the helpers every test uses
 
 const std::string kNoTotals = "出句＝ 0名(  0句)　選句＝ 0名(  0句)";
 
@@ -111,21 +113,21 @@ TEST(Hvnr300Run, FatalConditionsEndAbnormally) {
   const std::string sensya = sensya_dat("001", {"Ａ"});
   const Case kCases[] = {
       {"senku.dat missing", [](const RunFolder& f) { f.remove("../data/senku.dat"); },
-       kStart + "SEN-FILE OPEN ERROR ??\n" + kAbnormalEnd, "an old listing"},
+       kStart + kSenFileOpenError + "??\n" + kAbnormalEnd, "an old listing"},
       {"senku.dat a folder", [](const RunFolder& f) {
          f.remove("../data/senku.dat");
          f.make_dir("../data/senku.dat");
        },
-       kStart + "SEN-FILE OPEN ERROR ??\n" + kAbnormalEnd, "an old listing"},
+       kStart + kSenFileOpenError + "??\n" + kAbnormalEnd, "an old listing"},
       {"no data folder", [](const RunFolder& f) { f.remove("../data"); },
-       kStart + "SEN-FILE OPEN ERROR ??\n" + kAbnormalEnd, "an old listing"},
+       kStart + kSenFileOpenError + "??\n" + kAbnormalEnd, "an old listing"},
       {"sensya.dat missing", [](const RunFolder& f) { f.remove("../data/sensya.dat"); },
-       kStart + "NAM-FILE OPEN ERROR ??\n" + kAbnormalEnd, "an old listing"},
+       kStart + kNamFileOpenError + "??\n" + kAbnormalEnd, "an old listing"},
       {"kekka.txt a folder", [](const RunFolder& f) {
          f.remove("../kekka.txt");
          f.make_dir("../kekka.txt");
        },
-       kStart + "OUT-FILE OPEN ERROR ??\n" + kAbnormalEnd, ""},
+       kStart + kOutFileOpenError + "??\n" + kAbnormalEnd, ""},
       {"sensya.dat empty", [](const RunFolder& f) { f.put("../data/sensya.dat", ""); },
        kStart + "NAM-FILE NO-RECORD ERROR\n" + kAbnormalEnd, ""},
       {"sensya.dat one byte short",
@@ -138,7 +140,7 @@ TEST(Hvnr300Run, FatalConditionsEndAbnormally) {
        kStart + kPrompt + "../data\\senku.dat READ ERROR ??\n" + kAbnormalEnd, ""},
       {"kekka.txt cannot be written",
        [](const RunFolder& f) { f.link("../kekka.txt", "/dev/full"); },
-       kStart + kPrompt + "OUT-FILE WRITE ERROR ??\n" + kAbnormalEnd, ""},
+       kStart + kPrompt + kOutFileWriteError + "??\n" + kAbnormalEnd, ""},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -195,4 +197,4 @@ TEST(Hvnr300Run, Loads300RecordsAndStopsAtA301st) {
 }
 
 }  // namespace
-}  // namespace hvn::testing
+}  // namespace hvn::hvnr300

@@ -12,8 +12,8 @@
 namespace hvn::hvnr300 {
 namespace {
 
-using testing::hex;
-using testing::padded;
+using test::hex;
+using test::padded;
 
 TEST(Hvnr300ShiftJis, FullWidthSymbolsAreCp932) {
   EXPECT_EQ(hex("（・）　０９■！＝"), hex("\x81\x69\x81\x45\x81\x6A\x81\x40\x82\x4F\x82\x58"
@@ -67,7 +67,7 @@ TEST(Hvnr300VerseLine, PlacesSpaceAndPointsAfterTheVerseLength) {
   Hvnr300& p = *program;
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    std::string record = testing::senku_dat({{c.points, "1", "1", c.text, c.lng}});
+    std::string record = senku_dat({{c.points, "1", "1", c.text, c.lng}});
     assign_text(bytes_of(p.SENKU_TABLE[2]), record);
     p.WORK_AREA.SS1 = 2;
     EXPECT_EQ(hex(p.build_verse_line()), hex(c.line));

@@ -8,8 +8,10 @@
 #include "common/tests/run_folder.h"
 #include "result/tests/tally.h"
 
-namespace hvn::testing {
+namespace hvn::hvnr300 {
 namespace {
+
+using namespace test;  // RunFolder, hex, padded ...: the helpers every test uses
 
 // The names of positions 1 to 100: "Ｘ", with `first` at 1 and `last` at 100.
 std::vector<std::string_view> hundred_names(std::string_view first, std::string_view last) {
@@ -121,4 +123,4 @@ TEST(Hvnr300Listing, TallyFieldsOutOfRangeStayInsideTheTables) {
 }
 
 }  // namespace
-}  // namespace hvn::testing
+}  // namespace hvn::hvnr300

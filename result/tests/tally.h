@@ -1,6 +1,7 @@
-// What the HVNR300 tests share: tally files written as records directly, as HVNR200
-// leaves them, the run of HVNR300 in a gathering folder, and the texts it shows.
-// The fault tests use the tally files and the status mask too.
+// What the HVNR300 tests share: tally files written as records directly, as HVNR200 leaves
+// them, the run of HVNR300 in a gathering folder, and the texts it shows, declared once
+// for every table that checks them (its own tests and the fault table of tests/, which
+// uses the tally files and the status mask too).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,12 +12,12 @@
 
 #include "common/tests/run_folder.h"
 
-namespace hvn::testing {
+namespace hvn::hvnr300 {
 
 // A tally field as written: the test's own value must fit it.
 inline std::string field(std::string_view text, std::size_t width, char fill = ' ') {
-  EXPECT_LE(text.size(), width) << "a test field is too long: " << hex(text);
-  return padded(text, width, fill);
+  EXPECT_LE(text.size(), width) << "a test field is too long: " << test::hex(text);
+  return test::padded(text, width, fill);
 }
 
 // One senku.dat record: the flags of positions 1 onwards ("0" after them), the verse
@@ -54,13 +55,20 @@ inline std::string mask_statuses(std::string console, std::string_view text) {
   return console;
 }
 
-inline const std::string kStart = "選句結果出力処理を開始します\n";
+inline const std::string kStartMsg = "選句結果出力処理を開始します";
+inline const std::string kEndMsg = "選句結果出力処理が終了しました";
+inline const std::string kStart = kStartMsg + "\n";
+// The lines a failed file operation shows, each followed by the file's status.
+inline const std::string kSenFileOpenError = "SEN-FILE OPEN ERROR ";
+inline const std::string kNamFileOpenError = "NAM-FILE OPEN ERROR ";
+inline const std::string kOutFileOpenError = "OUT-FILE OPEN ERROR ";
+inline const std::string kOutFileWriteError = "OUT-FILE WRITE ERROR ";
 inline const std::string kPrompt = "句会回数３桁を入力してください：";
-inline const std::string kNormalEnd = "選句結果出力処理が終了しました\nEnter keyを押してください : ";
+inline const std::string kNormalEnd = kEndMsg + "\nEnter keyを押してください : ";
 inline const std::string kAbnormalEnd =
     "選句結果出力処理が異常終了しました\nEnter Keyを押してください : ";
-inline const std::string kLogStart = "HVN300  選句結果出力処理を開始します\n";
-inline const std::string kLogEnd = "HVN300  選句結果出力処理が終了しました\n\n";
+inline const std::string kLogStart = "HVN300  " + kStartMsg + "\n";
+inline const std::string kLogEnd = "HVN300  " + kEndMsg + "\n\n";
 
 // The four console totals.
 inline std::string totals(std::string_view submitters, std::string_view verses,
@@ -81,24 +89,24 @@ inline std::string listing(std::string_view number, std::string_view blocks,
 }
 
 struct Hvnr300Run {
-  RunResult run;
+  test::RunResult run;
   std::string listing;  // ../kekka.txt
   std::string log;      // ../runlog.txt without its time stamps
 };
-inline Hvnr300Run run_hvnr300(const RunFolder& folder, std::string_view input) {
+inline Hvnr300Run run_hvnr300(const test::RunFolder& folder, std::string_view input) {
   Hvnr300Run r{folder.program("HVNR300", input), "", ""};
   r.listing = folder.get("../kekka.txt");
-  r.log = log_without_stamps(folder.get("../runlog.txt"));
+  r.log = test::log_without_stamps(folder.get("../runlog.txt"));
   return r;
 }
 
 // HVNR300 run in a fresh gathering folder on these tally files.
 inline Hvnr300Run run_on_tally(std::string_view senku, std::string_view sensya,
                                std::string_view input) {
-  RunFolder folder;
+  test::RunFolder folder;
   folder.put("../data/senku.dat", senku);
   folder.put("../data/sensya.dat", sensya);
   return run_hvnr300(folder, input);
 }
 
-}  // namespace hvn::testing
+}  // namespace hvn::hvnr300

@@ -13,8 +13,8 @@ namespace hvn {
 namespace {
 
 using ::testing::HasSubstr;
-using testing::RunFolder;
-using testing::RunResult;
+using test::RunFolder;
+using test::RunResult;
 
 const std::string kSpaces62(62, ' ');
 const std::string kReport = "\n" "Enter Keyを押してください:";
@@ -59,7 +59,7 @@ TEST(Hvnl01, OpenWriteCloseKeepsOneStampedLinePerMessage) {
   EXPECT_EQ(d.run.console, "");
   EXPECT_EQ(d.run.status, 0);
   EXPECT_EQ(d.statuses, std::vector<std::string>(5, "OK"));
-  EXPECT_EQ(testing::log_without_stamps(d.log),
+  EXPECT_EQ(test::log_without_stamps(d.log),
             "HVNR100 開句解析処理を開始します\n"
             "HVN200\n"
             "HVN300  " + msg62 + "\n"
@@ -68,7 +68,7 @@ TEST(Hvnl01, OpenWriteCloseKeepsOneStampedLinePerMessage) {
   // Month/day and hour:minute of the write, no year, no seconds; the line never goes
   // beyond 82 bytes.
   std::string first = d.log.substr(0, d.log.find('\n'));
-  EXPECT_TRUE(testing::stamped(first)) << first;
+  EXPECT_TRUE(test::stamped(first)) << first;
   std::time_t now = std::time(nullptr);
   char today[6];
   std::strftime(today, sizeof today, "%m/%d", std::localtime(&now));
@@ -84,7 +84,7 @@ TEST(Hvnl01, OpenAppendAddsAtTheEnd) {
                             block("CLOSE", "HVNR100", "")});
   EXPECT_EQ(d.statuses, std::vector<std::string>(3, "OK"));
   EXPECT_EQ(d.log.substr(0, 5), "kept\n");
-  EXPECT_EQ(testing::log_without_stamps(d.log.substr(5)), "HVNR100 added\n\n");
+  EXPECT_EQ(test::log_without_stamps(d.log.substr(5)), "HVNR100 added\n\n");
 }
 
 TEST(Hvnl01, WrongModeReportsAndLeavesTheLogUsable) {
@@ -96,7 +96,7 @@ TEST(Hvnl01, WrongModeReportsAndLeavesTheLogUsable) {
                    "typed and ignored\n");
   EXPECT_EQ(d.run.console, "***** HVNL01 MODE ERR *****\n" + wrong + kReport);
   EXPECT_EQ(d.statuses, (std::vector<std::string>{"OK", "OK", "NG", "OK", "OK"}));
-  EXPECT_EQ(testing::log_without_stamps(d.log), "HVNR100 one\nHVNR100 two\n\n");
+  EXPECT_EQ(test::log_without_stamps(d.log), "HVNR100 one\nHVNR100 two\n\n");
 }
 
 TEST(Hvnl01, FailedFileOperationsReportTheirStatus) {
@@ -151,7 +151,7 @@ TEST(Hvnl01, NgOnArrivalStaysAndNothingIsShown) {
                             block("CLOSE", "HVNR100", "", "NG")});  // fails: already closed
   EXPECT_EQ(d.run.console, "");
   EXPECT_EQ(d.statuses, std::vector<std::string>(5, "NG"));
-  EXPECT_EQ(testing::log_without_stamps(d.log), "HVNR100 carried out\nHVNR100\n\n");
+  EXPECT_EQ(test::log_without_stamps(d.log), "HVNR100 carried out\nHVNR100\n\n");
 }
 
 }  // namespace

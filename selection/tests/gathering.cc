@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
-namespace hvn::testing {
+namespace hvn::hvnr200 {
+
+using namespace test;  // RunFolder, hex, padded ...: the helpers every test uses
 
 std::string kai_rec(int seq, std::string_view verse) {
   std::string line = padded(verse, 80);
@@ -79,10 +81,10 @@ Tally run_hvnr200(const RunFolder& folder, const std::vector<std::string>& verse
 }
 
 std::string console_body(std::string_view console) {
-  std::size_t from = console.rfind(kLogOrderPrompt);
+  std::size_t from = console.rfind(kOrderPrompt);
   std::size_t to = console.find("◆出句者");
   if (from == std::string_view::npos || to == std::string_view::npos) return "(no body)";
-  from += kLogOrderPrompt.size();
+  from += kOrderPrompt.size();
   return std::string(console.substr(from, to - from));
 }
 
@@ -115,4 +117,4 @@ std::string selector_names(std::string_view sensya) {
   return out;
 }
 
-}  // namespace hvn::testing
+}  // namespace hvn::hvnr200

@@ -1,4 +1,6 @@
-// Inputs and expected outputs of HVNR200 runs, written as the system's own text.
+// Inputs and expected outputs of HVNR200 runs, written as the system's own text, declared
+// once for every table that checks them (its own tests, the check report's, the fault
+// table of tests/).
 #pragma once
 
 #include <string>
@@ -6,18 +8,30 @@
 #include <vector>
 
 #include "common/tests/run_folder.h"
+#include "selection/hvnr200.h"
 
-namespace hvn::testing {
+namespace hvn::hvnr200 {
 
 // The answers and texts every run shows.
-inline const std::string kStart = "選句解析処理を開始します\n";
-inline const std::string kLogOrderPrompt = "ログ昇順：1  降順：2  Key-in  ";
-inline const std::string kNormalEnd =
-    "選句解析処理が終了しました\n" "Enter keyを押してください : ";
+inline const std::string kStartMsg = "選句解析処理を開始します";
+inline const std::string kEndMsg = "選句解析処理が終了しました";
+inline const std::string kStart = kStartMsg + "\n";
+// The log-order prompt as the program declares it.
+inline const std::string kOrderPrompt(kLogOrderPrompt);
+inline const std::string kNormalEnd = kEndMsg + "\n" "Enter keyを押してください : ";
 inline const std::string kAbnormalEnd =
     "選句解析処理が異常終了しました\n" "Enter Keyを押してください : ";
-inline const std::string kLogStart = "HVN200  選句解析処理を開始します\n";
-inline const std::string kLogEnd = "HVN200  選句解析処理が終了しました\n\n";
+inline const std::string kLogStart = "HVN200  " + kStartMsg + "\n";
+inline const std::string kLogEnd = "HVN200  " + kEndMsg + "\n\n";
+
+// The lines a failed file operation shows, each followed by the file's status.
+inline const std::string kTxtFileOpenError = "TXT-FILE OPEN ERROR ";
+inline const std::string kKaiFileOpenError = "KAI-FILE OPEN ERROR ";
+inline const std::string kOutFileOpenError = "OUT-FILE OPEN ERROR ";
+inline const std::string kNamFileOpenError = "NAM-FILE OPEN ERROR ";
+inline const std::string kKaiFileReadError = "KAI-FILE READ ERROR ";
+inline const std::string kOutFileWriteError = "OUT-FILE WRITE ERROR ";
+inline const std::string kNamFileWriteError = "NAM-FILE WRITE ERROR ";
 
 inline const std::string kMsg12 = "　　★選句発言が重複しているので以前の選句を無効とします";
 inline const std::string kMsg13 = "　　★選句発言が重複しているので、この選句を無効とします";
@@ -49,13 +63,13 @@ std::string error_count(int errors);
 
 // What one run of HVNR200 leaves behind.
 struct Tally {
-  RunResult run;
+  test::RunResult run;
   std::string log;     // without time stamps
   std::string senku;   // ../data/senku.dat
   std::string sensya;  // ../data/sensya.dat
 };
 // Writes the verse file and ../senku.log and runs HVNR200 with `answers` typed in.
-Tally run_hvnr200(const RunFolder& folder, const std::vector<std::string>& verses,
+Tally run_hvnr200(const test::RunFolder& folder, const std::vector<std::string>& verses,
                   std::string_view senku_log, std::string_view answers);
 
 // The console between the log-order prompt and the summary line, and the run log between
@@ -69,4 +83,4 @@ std::string log_body(std::string_view log);
 std::string tally_lines(std::string_view senku, int selectors);
 std::string selector_names(std::string_view sensya);
 
-}  // namespace hvn::testing
+}  // namespace hvn::hvnr200

@@ -9,8 +9,10 @@
 
 #include "selection/tests/gathering.h"
 
-namespace hvn::testing {
+namespace hvn::hvnr200 {
 namespace {
+
+using namespace test;  // RunFolder, hex, padded ...: the helpers every test uses
 
 using ::testing::EndsWith;
 using ::testing::StartsWith;
@@ -43,7 +45,7 @@ TEST(Hvnr200Run, TalliesAGathering) {
 
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.console,
-            kStart + kLogOrderPrompt +
+            kStart + kOrderPrompt +
                 "甲選                                                                          \n"
                 "★行番号 16 選句開始と見なしません：＞甲選                    \n"
                 "乙選                                                                          \n"
@@ -114,7 +116,7 @@ TEST(Hvnr200Run, AsksForTheLogOrderUntilOneOrTwo) {
                           c.answers + "\n");
     EXPECT_EQ(t.run.status, 0);
     std::string prompts;
-    for (int i = 0; i < c.prompts; ++i) prompts += kLogOrderPrompt;
+    for (int i = 0; i < c.prompts; ++i) prompts += kOrderPrompt;
     EXPECT_THAT(t.run.console, StartsWith(kStart + prompts + shown("甲選", 78)));
     EXPECT_EQ(selector_names(t.sensya), c.names);
   }
@@ -129,7 +131,7 @@ TEST(Hvnr200Run, InputEndingAtTheLogOrderPromptEndsTheRun) {
     folder.put("../data/senku.dat", "old");
     RunResult run = folder.program("HVNR200", answers);
     EXPECT_EQ(run.status, 1);
-    std::string prompts = answers.empty() ? kLogOrderPrompt : kLogOrderPrompt + kLogOrderPrompt;
+    std::string prompts = answers.empty() ? kOrderPrompt : kOrderPrompt + kOrderPrompt;
     EXPECT_EQ(run.console, kStart + prompts + "\n" + kAbnormalEnd);
     EXPECT_FALSE(folder.exists("../runlog.txt"));
     EXPECT_EQ(folder.get("../data/senku.dat"), "old");
@@ -154,14 +156,14 @@ TEST(Hvnr200Run, FileOpenFailuresEndTheRun) {
     const char* name;
     const char* missing;    // removed or replaced by a folder
     bool folder_instead;
-    const char* error;
+    std::string error;
     const char* senku_dat;  // afterwards
     const char* sensya_dat;
   } kCases[] = {
-      {"no senku.log", "../senku.log", false, "TXT-FILE OPEN ERROR ", "old", "old"},
-      {"no kaiku.dat", "../data/kaiku.dat", false, "KAI-FILE OPEN ERROR ", "old", "old"},
-      {"senku.dat is a folder", "../data/senku.dat", true, "OUT-FILE OPEN ERROR ", "", "old"},
-      {"sensya.dat is a folder", "../data/sensya.dat", true, "NAM-FILE OPEN ERROR ", "", ""},
+      {"no senku.log", "../senku.log", false, kTxtFileOpenError, "old", "old"},
+      {"no kaiku.dat", "../data/kaiku.dat", false, kKaiFileOpenError, "old", "old"},
+      {"senku.dat is a folder", "../data/senku.dat", true, kOutFileOpenError, "", "old"},
+      {"sensya.dat is a folder", "../data/sensya.dat", true, kNamFileOpenError, "", ""},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -174,9 +176,9 @@ TEST(Hvnr200Run, FileOpenFailuresEndTheRun) {
     if (c.folder_instead) folder.make_dir(c.missing);
     RunResult run = folder.program("HVNR200", "1\n\n");
     expect_abnormal_end(run, c.error);
-    EXPECT_EQ(run.console.substr(0, kStart.size() + kLogOrderPrompt.size()),
-              kStart + kLogOrderPrompt);
-    EXPECT_EQ(run.console.find(c.error), kStart.size() + kLogOrderPrompt.size());
+    EXPECT_EQ(run.console.substr(0, kStart.size() + kOrderPrompt.size()),
+              kStart + kOrderPrompt);
+    EXPECT_EQ(run.console.find(c.error), kStart.size() + kOrderPrompt.size());
     EXPECT_EQ(log_without_stamps(folder.get("../runlog.txt")), kLogStart);
     EXPECT_EQ(folder.get("../data/senku.dat"), c.senku_dat);
     EXPECT_EQ(folder.get("../data/sensya.dat"), c.sensya_dat);
@@ -202,9 +204,9 @@ TEST(Hvnr200Run, VerseFileReadFailuresAndOverflowEndTheRun) {
     folder.put("../data/senku.dat", "old");
     RunResult run = folder.program("HVNR200", "1\n\n");
     if (c.console_end.empty())
-      expect_abnormal_end(run, "KAI-FILE READ ERROR ");
+      expect_abnormal_end(run, kKaiFileReadError);
     else
-      EXPECT_EQ(run.console, kStart + kLogOrderPrompt + c.console_end + kAbnormalEnd);
+      EXPECT_EQ(run.console, kStart + kOrderPrompt + c.console_end + kAbnormalEnd);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(log_without_stamps(folder.get("../runlog.txt")), kLogStart);
     EXPECT_EQ(folder.get("../data/senku.dat"), "");
@@ -247,7 +249,7 @@ TEST(Hvnr200Run, EmptySelectionPosts) {
     RunFolder folder;
     Tally t = run_hvnr200(folder, numbered_verses(c.verses), "", "2\n\n");
     EXPECT_EQ(t.run.status, 0);
-    EXPECT_EQ(t.run.console, kStart + kLogOrderPrompt + c.summary_lines + kNormalEnd);
+    EXPECT_EQ(t.run.console, kStart + kOrderPrompt + c.summary_lines + kNormalEnd);
     std::string expected_senku;
     for (int i = 1; i <= c.verses; ++i)
       expected_senku += out_rec("000", "", '1', "句" + std::to_string(i));
@@ -301,9 +303,9 @@ TEST(Hvnr200Run, LineNumbersShowTheirLastThreeDigits) {
 TEST(Hvnr200Run, TallyFileWriteFailuresEndTheRun) {
   const struct {
     const char* file;
-    const char* error;
-  } kCases[] = {{"../data/senku.dat", "OUT-FILE WRITE ERROR "},
-                {"../data/sensya.dat", "NAM-FILE WRITE ERROR "}};
+    std::string error;
+  } kCases[] = {{"../data/senku.dat", kOutFileWriteError},
+                {"../data/sensya.dat", kNamFileWriteError}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.file);
     RunFolder folder;
@@ -326,7 +328,7 @@ TEST(Hvnr200Run, RunLogRefusingTheFirstLineEndsTheRun) {
   folder.link("../runlog.txt", "/dev/full");
   RunResult run = folder.program("HVNR200", "1\n\n\n");
   EXPECT_EQ(run.status, 1);
-  EXPECT_THAT(run.console, StartsWith(kStart + kLogOrderPrompt +
+  EXPECT_THAT(run.console, StartsWith(kStart + kOrderPrompt +
                                       "***** HVNL01 LOG-FILE ACCESS ERR "));
   EXPECT_THAT(run.console,
               EndsWith("WRITEHVN200  選句解析処理を開始します" + std::string(40, ' ') + "\n"
@@ -335,4 +337,4 @@ TEST(Hvnr200Run, RunLogRefusingTheFirstLineEndsTheRun) {
 }
 
 }  // namespace
-}  // namespace hvn::testing
+}  // namespace hvn::hvnr200

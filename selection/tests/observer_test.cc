@@ -14,8 +14,8 @@
 namespace hvn::hvnr200 {
 namespace {
 
-using testing::InWorkingFolder;
-using testing::RunFolder;
+using test::InWorkingFolder;
+using test::RunFolder;
 
 std::string trimmed(std::string_view name) {
   return std::string(name.substr(0, name.find_last_not_of(' ') + 1));
@@ -81,7 +81,7 @@ struct Watched {
 Watched watch(const std::string& senku_log, char order,
               const std::vector<std::string>& verses = kVerses) {
   RunFolder folder;
-  folder.put("../data/kaiku.dat", testing::verse_file(verses));
+  folder.put("../data/kaiku.dat", verse_file(verses));
   folder.put("../senku.log", senku_log);
   InWorkingFolder here(folder);
   auto program = std::make_unique<Hvnr200>();
@@ -162,7 +162,7 @@ TEST(Hvnr200Observer, TellsWhyTheRunStopsAndTheDriverGoesOn) {
   };
   const Case kCases[] = {
       {"a 101st selector", hundred_and_one, kVerses, "stop 選句者テーブル OVER FLOW\n"},
-      {"a 301st verse", "", testing::numbered_verses(301), "stop 開句テーブル OVER FLOW\n"},
+      {"a 301st verse", "", numbered_verses(301), "stop 開句テーブル OVER FLOW\n"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -11,7 +11,7 @@
 namespace hvn::hvnr200 {
 namespace {
 
-using testing::hex;
+using test::hex;
 
 TEST(Hvnr200Scanner, MarkerBytesAreShiftJis) {
   EXPECT_EQ(hex("＞〉≫》｜"), "81 84 81 72 81 E2 81 74 81 62");

@@ -9,8 +9,10 @@
 
 #include "selection/tests/gathering.h"
 
-namespace hvn::testing {
+namespace hvn::hvnr200 {
 namespace {
+
+using namespace test;  // RunFolder, hex, padded ...: the helpers every test uses
 
 using ::testing::EndsWith;
 
@@ -376,4 +378,4 @@ TEST(Hvnr200Selection, FullGatheringStaysWithinTheTables) {
 }
 
 }  // namespace
-}  // namespace hvn::testing
+}  // namespace hvn::hvnr200

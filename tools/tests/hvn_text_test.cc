@@ -17,8 +17,10 @@
 
 #include "common/tests/run_folder.h"
 
-namespace hvn::testing {
+namespace hvn::text {
 namespace {
+
+using namespace test;  // RunFolder, hex, padded ...: the helpers every test uses
 
 using text::Encoding;
 using text::Problem;
@@ -326,4 +328,4 @@ TEST(HvnTextGatheringNumber, TakesTheOneNumberInWhatWasTyped) {
 }
 
 }  // namespace
-}  // namespace hvn::testing
+}  // namespace hvn::text

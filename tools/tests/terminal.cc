@@ -12,7 +12,8 @@
 #include <cerrno>
 #include <cstdlib>
 
-namespace hvn::testing {
+namespace hvn::text {
+
 
 namespace {
 
@@ -110,4 +111,4 @@ int Terminal::wait_exit() {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-}  // namespace hvn::testing
+}  // namespace hvn::text

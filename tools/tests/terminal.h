@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace hvn::testing {
+namespace hvn::text {
 
 class Terminal {
  public:
@@ -41,4 +41,4 @@ class Terminal {
   bool ended_ = false;
 };
 
-}  // namespace hvn::testing
+}  // namespace hvn::text

@@ -13,8 +13,10 @@
 #include "tools/hvn_text.h"
 #include "tools/tests/terminal.h"
 
-namespace hvn::testing {
+namespace hvn::text {
 namespace {
+
+using namespace test;  // RunFolder, hex, padded ...: the helpers every test uses
 
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -352,4 +354,4 @@ TEST(WorkflowScripts, InstallOrNameTheMissingDebianPackages) {
 }
 
 }  // namespace
-}  // namespace hvn::testing
+}  // namespace hvn::text

@@ -17,23 +17,18 @@
 
 #include "common/tests/run_folder.h"
 #include "verselist/hvnr100.h"
+#include "verselist/tests/texts.h"
 
 namespace hvn::hvnr100 {
 namespace {
 
-using testing::fixture;
-using testing::log_without_stamps;
-using testing::padded;
-using testing::RunFolder;
-using testing::RunResult;
-using testing::stamped;
+using test::fixture;
+using test::log_without_stamps;
+using test::padded;
+using test::RunFolder;
+using test::RunResult;
+using test::stamped;
 
-const std::string kStartMsg = "開句解析処理を開始します";
-const std::string kEndMsg = "開句解析処理が終了しました";
-const std::string kAbendMsg = "開句解析処理が異常終了しました";
-const std::string kMsg01 = "★開句数が３の倍数ではありません★";
-const std::string kPrompt = "Enter keyを押してください : ";  // lower-case k at both ends
-const std::string kLoggedStart = "HVNR100 " + kStartMsg + "\n";
 
 std::string without_trailing_spaces(std::string s) {
   s.erase(s.find_last_not_of(' ') + 1);
@@ -317,14 +312,14 @@ TEST(Hvnr100Run, FileFailuresEndAbnormally) {
   };
   const std::string verses = "-----\n古池や\n夏草や\n-----\n";
   const Case kCases[] = {
-      {"verse list missing", [](const RunFolder&) {}, "IN-FILE OPEN ERROR ", true, kLoggedStart,
+      {"verse list missing", [](const RunFolder&) {}, kInFileOpenError, true, kLoggedStart,
        "old"},
       {"data folder missing", [&](const RunFolder& run) {
          run.put("../kaiku.log", verses);
          run.remove("../data");
-       }, "OT-FILE OPEN ERROR ", true, kLoggedStart, ""},
+       }, kOtFileOpenError, true, kLoggedStart, ""},
       {"verse list is a folder", [](const RunFolder& run) { run.make_dir("../kaiku.log"); },
-       "IN-FILE OPEN ERROR ", true, kLoggedStart, "old"},
+       kInFileOpenError, true, kLoggedStart, "old"},
       // Opens, but every read fails (nothing is mapped at offset 0 of a process's memory).
       {"verse list unreadable", [](const RunFolder& run) {
          run.link("../kaiku.log", "/proc/self/mem");
@@ -332,7 +327,7 @@ TEST(Hvnr100Run, FileFailuresEndAbnormally) {
       {"verse file on a full disk", [&](const RunFolder& run) {
          run.put("../kaiku.log", verses);
          run.link("../data/kaiku.dat", "/dev/full");
-       }, "OT-FILE WRITE ERROR ", true, kLoggedStart + "HVNR100 古池や\n", ""},
+       }, kOtFileWriteError, true, kLoggedStart + "HVNR100 古池や\n", ""},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -378,7 +373,7 @@ TEST(Hvnr100Run, RunLogFailureEndsAbnormallyBeforeAnyFileIsOpened) {
 // HVNR100, whatever HVN_BIN_DIR says.
 
 TEST(Hvnr100LogCalls, FallBetweenTheConsoleLinesAndNgEndsAbnormally) {
-  if (!testing::program_prefix().empty())
+  if (!test::program_prefix().empty())
     GTEST_SKIP() << "the stand-in HVNL01 is built for this system only; this test would run "
                     "this build's HVNR100 again, not the one under test";
   struct Case {

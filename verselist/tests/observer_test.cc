@@ -12,8 +12,8 @@
 namespace hvn::hvnr100 {
 namespace {
 
-using testing::InWorkingFolder;
-using testing::RunFolder;
+using test::InWorkingFolder;
+using test::RunFolder;
 
 class Transcript final : public VerseListObserver {
  public:

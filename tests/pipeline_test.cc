@@ -13,8 +13,15 @@
 #include "selection/hvnr200.h"
 #include "verselist/hvnr100.h"
 
-namespace hvn::testing {
+namespace hvn::test {
 namespace {
+
+using hvnr300::Hvnr300Run;
+using hvnr300::kLogEnd;
+using hvnr300::kLogStart;
+using hvnr300::kNormalEnd;
+using hvnr300::kPrompt;
+using hvnr300::kStart;
 
 // Each file's writer and reader declare its record under their own names.
 static_assert(sizeof(hvnr100::OtRec) == sizeof(hvnr200::KaiRec));
@@ -32,13 +39,13 @@ TEST(Hvnr300Pipeline, SmallGatheringFromVerseListToListing) {
   ASSERT_EQ(verse_list.status, 0) << verse_list.console;
   RunResult selection = folder.program("HVNR200", "1\n\n");
   ASSERT_EQ(selection.status, 0) << selection.console;
-  Hvnr300Run result = run_hvnr300(folder, "7\n\n");
+  Hvnr300Run result = hvnr300::run_hvnr300(folder, "7\n\n");
 
   EXPECT_EQ(result.run.status, 0);
-  EXPECT_EQ(result.run.console, kStart + kPrompt + totals("  3", "  9", "  3", " 15") + kNormalEnd);
+  EXPECT_EQ(result.run.console, kStart + kPrompt + hvnr300::totals("  3", "  9", "  3", " 15") + kNormalEnd);
   EXPECT_EQ(result.log, kLogStart + kLogEnd);
   EXPECT_EQ(result.listing, fixture("kekka.txt")) << hex(result.listing);
 }
 
 }  // namespace
-}  // namespace hvn::testing
+}  // namespace hvn::test

@@ -17,8 +17,10 @@
 
 #include "common/tests/run_folder.h"
 #include "result/tests/tally.h"
+#include "selection/tests/gathering.h"
+#include "verselist/tests/texts.h"
 
-namespace hvn::testing {
+namespace hvn::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -39,10 +41,10 @@ const std::string kVerseList = "句会のお知らせ\n-----\n古池や\n夏草�
 const std::string kVerseFile =
     verse_record("001", "古池や") + verse_record("002", "夏草や") + verse_record("003", "閑さや");
 const std::string kPosts = "甲選\n古池や\n";
-const std::string kTally = senku_dat({{"001", "1", "1", "古池や", "06"},
+const std::string kTally = hvnr300::senku_dat({{"001", "1", "1", "古池や", "06"},
                                       {"000", "", "0", "夏草や", "06"},
                                       {"000", "", "0", "閑さや", "06"}});
-const std::string kNames = sensya_dat("001", {"甲"});
+const std::string kNames = hvnr300::sensya_dat("001", {"甲"});
 const std::map<std::string, std::string> kGathering = {
     {"../kaiku.log", kVerseList}, {"../data/kaiku.dat", kVerseFile}, {"../senku.log", kPosts},
     {"../data/senku.dat", kTally}, {"../data/sensya.dat", kNames}};
@@ -54,21 +56,18 @@ struct Program {
   std::string start, end;           // its start and end messages
   std::string abnormal_end;         // its abnormal-end message line and prompt
 };
-const Program kHvnr100 = {"HVNR100", {"../kaiku.log"}, "HVNR100 ", "開句解析処理を開始します",
-                          "開句解析処理が終了しました",
-                          "開句解析処理が異常終了しました\nEnter keyを押してください : "};
+const Program kHvnr100 = {"HVNR100", {"../kaiku.log"}, "HVNR100 ", hvnr100::kStartMsg,
+                          hvnr100::kEndMsg, hvnr100::kAbendMsg + "\n" + hvnr100::kPrompt};
 const Program kHvnr200 = {"HVNR200", {"../senku.log", "../data/kaiku.dat"}, "HVN200  ",
-                          "選句解析処理を開始します", "選句解析処理が終了しました",
-                          "選句解析処理が異常終了しました\nEnter Keyを押してください : "};
+                          hvnr200::kStartMsg, hvnr200::kEndMsg, hvnr200::kAbnormalEnd};
 const Program kHvnr300 = {"HVNR300", {"../data/senku.dat", "../data/sensya.dat"}, "HVN300  ",
-                          "選句結果出力処理を開始します", "選句結果出力処理が終了しました",
-                          "選句結果出力処理が異常終了しました\nEnter Keyを押してください : "};
+                          hvnr300::kStartMsg, hvnr300::kEndMsg, hvnr300::kAbnormalEnd};
 
 const std::string kTotals100 = "　※　開句数  3句　出句者数  1名　※";
-const std::string kSummary200 = "◆出句者  1名　　開句数  3句　　選句者  1名　　選句数  1句◆";
-const std::string kLogOrderPrompt = "ログ昇順：1  降順：2  Key-in  ";
-const std::string kNumberPrompt = "句会回数３桁を入力してください：";
-const std::string kNormalEndPrompt = "Enter keyを押してください : ";
+const std::string kSummary200 = hvnr200::summary(1, 3, 1, 1);
+const std::string kLogOrderPrompt = hvnr200::kOrderPrompt;
+const std::string kNumberPrompt = hvnr300::kPrompt;
+const std::string kNormalEndPrompt(kEnterPrompt);
 
 std::string logged(const Program& p, std::string_view text) {
   return p.id + std::string(text) + "\n";
@@ -145,7 +144,7 @@ const std::map<std::string, std::string> kDone200 = {
     {"../data/sensya.dat", kNames},
     {"../runlog.txt", kLog200 + kPostsLogged + logged(kHvnr200, kSummary200) +
                           logged(kHvnr200, kHvnr200.end) + "\n"}};
-const std::string kListing = listing("  7", "古池や　（１）\n（甲）\n\n", "古池や　（１）\n",
+const std::string kListing = hvnr300::listing("  7", "古池や　（１）\n（甲）\n\n", "古池や　（１）\n",
                                      "出句＝ 1名(  3句)　選句＝ 1名(  1句)");
 const std::map<std::string, std::string> kDone300 = {
     {"../kekka.txt", kListing}, {"../runlog.txt", kLog300 + logged(kHvnr300, kHvnr300.end) + "\n"}};
@@ -153,13 +152,13 @@ const std::map<std::string, std::string> kDone300 = {
 const Case kCases[] = {
     // HVNR100 reads ../kaiku.log and writes ../data/kaiku.dat.
     {&kHvnr100, on_full_disk("../data/kaiku.dat"), "",
-     "OT-FILE WRITE ERROR ??\n" + kHvnr100.abnormal_end,
+     hvnr100::kOtFileWriteError + "??\n" + kHvnr100.abnormal_end,
      {{"../runlog.txt", kLog100 + logged(kHvnr100, "古池や")}}},
     {&kHvnr100, on_full_disk("../runlog.txt"), "",
      library_report(kHvnr100, "WRITE", kHvnr100.start) + kHvnr100.abnormal_end, {}},
     {&kHvnr100, folder_instead("../kaiku.log"), "",
-     "IN-FILE OPEN ERROR ??\n" + kHvnr100.abnormal_end, {{"../runlog.txt", kLog100}}},
-    {&kHvnr100, kNoDataFolder, "", "OT-FILE OPEN ERROR ??\n" + kHvnr100.abnormal_end,
+     hvnr100::kInFileOpenError + "??\n" + kHvnr100.abnormal_end, {{"../runlog.txt", kLog100}}},
+    {&kHvnr100, kNoDataFolder, "", hvnr100::kOtFileOpenError + "??\n" + kHvnr100.abnormal_end,
      {{"../runlog.txt", kLog100}}},
     {&kHvnr100, folder_instead("../runlog.txt"), "",
      library_report(kHvnr100, "OPENO", "") + kHvnr100.abnormal_end, {}},
@@ -173,19 +172,19 @@ const Case kCases[] = {
     // ../data/senku.dat and ../data/sensya.dat.
     {&kHvnr200, kInputEnds, "", kLogOrderPrompt + "\n" + kHvnr200.abnormal_end, {}},
     {&kHvnr200, folder_instead("../senku.log"), "1\n",
-     kLogOrderPrompt + "TXT-FILE OPEN ERROR ??\n" + kHvnr200.abnormal_end,
+     kLogOrderPrompt + hvnr200::kTxtFileOpenError + "??\n" + kHvnr200.abnormal_end,
      {{"../runlog.txt", kLog200}}},
     {&kHvnr200, folder_instead("../data/kaiku.dat"), "1\n",
-     kLogOrderPrompt + "KAI-FILE OPEN ERROR ??\n" + kHvnr200.abnormal_end,
+     kLogOrderPrompt + hvnr200::kKaiFileOpenError + "??\n" + kHvnr200.abnormal_end,
      {{"../runlog.txt", kLog200}}},
     {&kHvnr200, kNoDataFolder, "1\n",
-     kLogOrderPrompt + "KAI-FILE OPEN ERROR ??\n" + kHvnr200.abnormal_end,
+     kLogOrderPrompt + hvnr200::kKaiFileOpenError + "??\n" + kHvnr200.abnormal_end,
      {{"../runlog.txt", kLog200}}},
     {&kHvnr200, on_full_disk("../data/senku.dat"), "1\n",
-     kLogOrderPrompt + kPostsShown + "OUT-FILE WRITE ERROR ??\n" + kHvnr200.abnormal_end,
+     kLogOrderPrompt + kPostsShown + hvnr200::kOutFileWriteError + "??\n" + kHvnr200.abnormal_end,
      {{"../data/sensya.dat", ""}, {"../runlog.txt", kLog200 + kPostsLogged}}},
     {&kHvnr200, on_full_disk("../data/sensya.dat"), "1\n",
-     kLogOrderPrompt + kPostsShown + "NAM-FILE WRITE ERROR ??\n" + kHvnr200.abnormal_end,
+     kLogOrderPrompt + kPostsShown + hvnr200::kNamFileWriteError + "??\n" + kHvnr200.abnormal_end,
      {{"../data/senku.dat", kTally}, {"../runlog.txt", kLog200 + kPostsLogged}}},
     {&kHvnr200, on_full_disk("../runlog.txt"), "1\n",
      kLogOrderPrompt + library_report(kHvnr200, "WRITE", kHvnr200.start) + kHvnr200.abnormal_end,
@@ -202,15 +201,15 @@ const Case kCases[] = {
     // HVNR300 reads ../data/senku.dat and ../data/sensya.dat, asks the gathering number
     // and writes ../kekka.txt.
     {&kHvnr300, folder_instead("../data/senku.dat"), "",
-     "SEN-FILE OPEN ERROR ??\n" + kHvnr300.abnormal_end, {{"../runlog.txt", kLog300}}},
+     hvnr300::kSenFileOpenError + "??\n" + kHvnr300.abnormal_end, {{"../runlog.txt", kLog300}}},
     {&kHvnr300, folder_instead("../data/sensya.dat"), "",
-     "NAM-FILE OPEN ERROR ??\n" + kHvnr300.abnormal_end, {{"../runlog.txt", kLog300}}},
-    {&kHvnr300, kNoDataFolder, "", "SEN-FILE OPEN ERROR ??\n" + kHvnr300.abnormal_end,
+     hvnr300::kNamFileOpenError + "??\n" + kHvnr300.abnormal_end, {{"../runlog.txt", kLog300}}},
+    {&kHvnr300, kNoDataFolder, "", hvnr300::kSenFileOpenError + "??\n" + kHvnr300.abnormal_end,
      {{"../runlog.txt", kLog300}}},
     {&kHvnr300, kInputEnds, "", kNumberPrompt + "\n" + kHvnr300.abnormal_end,
      {{"../kekka.txt", ""}, {"../runlog.txt", kLog300}}},
     {&kHvnr300, on_full_disk("../kekka.txt"), "7\n",
-     kNumberPrompt + "OUT-FILE WRITE ERROR ??\n" + kHvnr300.abnormal_end,
+     kNumberPrompt + hvnr300::kOutFileWriteError + "??\n" + kHvnr300.abnormal_end,
      {{"../runlog.txt", kLog300}}},
     {&kHvnr300, on_full_disk("../runlog.txt"), "",
      library_report(kHvnr300, "WRITE", kHvnr300.start) + kHvnr300.abnormal_end, {}},
@@ -218,7 +217,7 @@ const Case kCases[] = {
      library_report(kHvnr300, "OPENO", "") + kHvnr300.abnormal_end, {}},
     {&kHvnr300, kNoLibrary, "", kModuleNotFound, {}},
     {&kHvnr300, kNoFault, "7\n",
-     kNumberPrompt + totals("  1", "  3", "  1", "  1") + kHvnr300.end + "\n" + kNormalEndPrompt,
+     kNumberPrompt + hvnr300::totals("  1", "  3", "  1", "  1") + kHvnr300.end + "\n" + kNormalEndPrompt,
      kDone300},
     {&kHvnr300, kConsoleFull, "7\n", "", kDone300},
     {&kHvnr300, kConsoleClosed, "7\n", "", kDone300},
@@ -291,7 +290,7 @@ TEST_P(FaultInjection, EndsAsDecided) {
     EXPECT_EQ(run.status, c.fault.status);
     std::string console = run.console;
     for (std::string_view text : {"OPEN ERROR ", "WRITE ERROR ", "ACCESS ERR "})
-      console = mask_statuses(console, text);
+      console = hvnr300::mask_statuses(console, text);
     if (c.fault.console_to.empty())
       EXPECT_EQ(console, c.program->start + "\n" + c.console) << hex(run.console);
     else
@@ -327,4 +326,4 @@ std::string case_name(const ::testing::TestParamInfo<Case>& info) {
 INSTANTIATE_TEST_SUITE_P(Faults, FaultInjection, ::testing::ValuesIn(kCases), case_name);
 
 }  // namespace
-}  // namespace hvn::testing
+}  // namespace hvn::test
