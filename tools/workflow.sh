@@ -2,6 +2,7 @@
 # need, and finding the programs (building them when needed).
 # Sourced by run-gathering, run-sample, run-tests and .ci/run; they set hvn_root (the
 # repository), hvn_name (their own name) and hvn_usage (their usage text).
+# shellcheck shell=bash disable=SC2154  # those three are set before it is sourced
 
 hvn_programs=(HVNR100 HVNR200 HVNR300)
 
@@ -45,8 +46,8 @@ hvn_need_packages() {  # package...
     exit 2
   fi
   echo "$hvn_name: installing the Debian packages ${missing[*]}"
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" ||
+  { "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"; } ||
     hvn_fail "apt-get could not install ${missing[*]}"
 }
 
