@@ -261,6 +261,40 @@ TEST(WorkflowGathering, RunsOnWithGetaMarksAndShowsControlBytesAsMarks) {
   EXPECT_EQ(folder.get("g/senku.log"), senku);
 }
 
+TEST(WorkflowGathering, StopsWhenTheConsoleCannotBeShown) {
+  // This build's programs beside an hvn_text whose console filter fails: after taking all
+  // of HVNR100's console (its output on a full disk), or at once, so that HVNR100 may
+  // meet a closed pipe.
+  const struct {
+    const char* name;
+    const char* failure;
+  } cases[] = {{"on a full disk", "cat >/dev/full"}, {"at once", "exit 2"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunFolder folder;
+    put_gathering(folder, {"00001", "00002"});
+    folder.put("g/kekka.txt", "the earlier listing");
+    folder.make_dir("build");
+    folder.make_dir("build/bin");
+    for (const char* file : {"HVNR100", "HVNR200", "HVNR300", "HVNL01.so", "hvn_check"})
+      folder.link(std::string("build/bin/") + file, HVN_BUILD_DIR "/bin/" + std::string(file));
+    const std::string stub = std::string("#!/bin/sh\nif [ \"$1\" = console ]; then ") + c.failure +
+                             "; exit; fi\nexec " HVN_TEXT_TOOL " \"$@\"\n";
+    folder.put("build/bin/hvn_text", stub);
+    std::filesystem::permissions(folder.path("build/bin/hvn_text"),
+                                 std::filesystem::perms::owner_all);
+
+    RunResult r = folder.run("env", "",
+                             {"HVN_BUILD_DIR=" + folder.path("build"), "bash",
+                              HVN_SOURCE_DIR "/run-gathering", folder.path("g"), "--number", "8"});
+    EXPECT_EQ(r.status, 1) << r.console;
+    EXPECT_THAT(r.console, HasSubstr("run-gathering: the console of HVNR100 could not be shown: "
+                                     "nothing more is run, and the earlier listing stays; "));
+    EXPECT_THAT(r.console, Not(HasSubstr("=== HVNR200")));
+    EXPECT_EQ(folder.get("g/kekka.txt"), "the earlier listing");
+  }
+}
+
 // A prompt as the terminal shows it, and the keys typed once it has shown.
 struct Answer {
   std::string prompt, keys;
