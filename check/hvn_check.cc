@@ -6,6 +6,7 @@
 #include "check/watcher.h"
 #include "common/in_process.h"
 #include "common/record_file.h"
+#include "verselist/hvnr100.h"
 
 namespace hvn::check {
 
@@ -26,10 +27,35 @@ bool write_report(const Frame& console, const std::vector<std::string>& lines) {
   return false;
 }
 
+// The verse file HVNR200 reads against the list HVNR100 would write from kaiku.log now:
+// a kaiku.log corrected since HVNR100 last ran is not what the tally counts against.
+void compare_verses(const std::vector<std::string>& listed, Report& report) {
+  std::size_t same = 0;
+  while (same < listed.size() && same < report.verses.size() && listed[same] == report.verses[same])
+    ++same;
+  if (same == listed.size() && same == report.verses.size()) return;
+  auto& notes = report.verse_list.notes;
+  notes.insert(notes.begin(), {Item::kListMismatch, 0, same + 1});
+}
+
 }  // namespace
 
 void check_posts(char order, Report& report) {
   report = Report();
+  // The verse list first, as the programs run: HVNR100 on ../kaiku.log, its verse file
+  // sent to the null device, so that ../data/kaiku.dat stays as it is.
+  auto list_program = std::make_unique<hvnr100::Hvnr100>();
+  ListWatch list(report);
+  {
+    InProcess env;
+    env.keep_console = false;
+    env.discard_outputs = true;
+    list_program->observer = &list;
+    env.run(*list_program);
+  }
+  if (!report.stopped.empty()) return;
+  list.finish();
+
   auto program = std::make_unique<hvnr200::Hvnr200>();
   InProcess env;
   env.input = std::string(1, order) + "\n";
@@ -40,6 +66,7 @@ void check_posts(char order, Report& report) {
   env.run(*program);
   report.ascending = program->ascending();
   watch.finish();
+  if (report.stopped.empty()) compare_verses(list.verses(), report);
 }
 
 int run(int argc, const char* const* argv, Environment& env) {
@@ -57,6 +84,12 @@ int run(int argc, const char* const* argv, Environment& env) {
     if (why.kind == Stop::kOpen) {
       console.show_line(why.path, " を開けません（状態 ", why.status, "）");
       return 2;
+    }
+    if (why.verse_list) {
+      // HVNR100 shows its one overflow before it stops, and the stop carries no text.
+      console.show_line("check.txt は書きません。開句解析処理が異常終了します：",
+                        why.kind == Stop::kOverflow ? "開句数が９９９を超えました" : why.line);
+      return 1;
     }
     console.show_line("check.txt は書きません。選句解析処理が異常終了します：", why.line);
     return 1;

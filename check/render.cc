@@ -1,15 +1,20 @@
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "check/folding.h"
+#include "check/look_alike.h"
 #include "check/report.h"
+#include "check/shift_jis.h"
 
 namespace hvn::check {
 
 namespace {
 
-// The report's lines: a senku.log line number in a column of its own, then the text,
-// indented by its depth within the post.
+// The report's lines: a line number (of senku.log, or of kaiku.log in its section) in a
+// column of its own, then the text, indented by its depth within the post.
 class ReportLines {
  public:
   explicit ReportLines(std::size_t last_line) : width_(std::to_string(last_line).size()) {}
@@ -34,7 +39,102 @@ std::string verse_label(std::size_t verse, const Report& report) {
   return number + std::string("番 ") + report.verses[verse - 1];
 }
 
-std::string finding(const Item& item, const Selection* selection) {
+// A selector's name as tallied, shown whole: a byte left of a cut character shows as 〓.
+std::string shown_name(std::string_view name) {
+  std::string whole = quoted_text(name);
+  return whole.size() == name.size() ? whole : whole + "〓";
+}
+
+// A verse named inside a sentence: 8番「夕立や　軒に並んだ　自転車屋」.
+std::string verse_name(std::size_t verse, const std::vector<std::string>& verses) {
+  std::string text = verse >= 1 && verse <= verses.size() ? verses[verse - 1] : "";
+  return std::to_string(verse) + "番「" + text + "」";
+}
+
+bool all_narrow(std::string_view text) {
+  bool narrow = true;
+  for_each_char(text, [&](std::string_view c) { narrow = narrow && c.size() == 1; });
+  return narrow;
+}
+
+bool all_wide(std::string_view text) {
+  bool wide = true;
+  for_each_char(text, [&](std::string_view c) { wide = wide && c.size() == 2; });
+  return wide;
+}
+
+// The differences of a line from a verse, in the order met: what the line has, what the
+// verse has there. Half-width characters are said to be so: they are what hides best.
+std::string differences_text(const std::vector<Difference>& differences) {
+  constexpr std::size_t kMostTold = 4;
+  std::string out;
+  for (std::size_t i = 0; i < differences.size() && i < kMostTold; ++i) {
+    const Difference& d = differences[i];
+    if (i > 0) out += "、";
+    if (d.leading) {
+      out += "先頭の「" + d.line + "」は句にありません";
+    } else if (d.line.empty()) {
+      out += "「" + d.verse + "」が抜けています";
+    } else if (d.verse.empty()) {
+      out += "「" + d.line + "」は句にありません";
+    } else if (all_narrow(d.line) && all_wide(d.verse)) {
+      out += "半角の「" + d.line + "」ではなく全角の「" + d.verse + "」";
+    } else if (all_wide(d.line) && all_narrow(d.verse)) {
+      out += "全角の「" + d.line + "」ではなく半角の「" + d.verse + "」";
+    } else {
+      out += "「" + d.line + "」ではなく「" + d.verse + "」";
+    }
+  }
+  if (differences.size() > kMostTold) out += "など";
+  return out;
+}
+
+// What makes a line that looks like a post header none, and what would make it one.
+std::string header_text(std::string_view line) {
+  std::optional<HeaderShape> shape = header_shape(line);
+  if (!shape) return "";
+  std::vector<std::string> why;
+  if (!shape->before.empty())
+    why.push_back(without_spaces(shape->before).empty() ? "行頭に空白"
+                                                        : "数字の前に「" + shape->before + "」");
+  if (shape->full_width_digits()) why.push_back("数字が全角");
+  if (shape->full_width_slash()) why.push_back("「／」が全角");
+  if (shape->first_digits() != 5) why.push_back("前の数字が" + std::to_string(shape->first_digits()) + "桁");
+  if (shape->second_digits() != 5) why.push_back("後の数字が" + std::to_string(shape->second_digits()) + "桁");
+  std::string out = "見出しの形ではありません（";
+  for (std::size_t i = 0; i < why.size(); ++i) out += (i == 0 ? "" : "、") + why[i];
+  out += "）。";
+  if (shape->first_digits() == 5 && shape->second_digits() == 5) {
+    std::string digits;
+    for (std::string_view part : {std::string_view(shape->first), std::string_view("/"),
+                                  std::string_view(shape->second)})
+      for (Code c : folded_codes(part, Folding::kVerse)) digits += static_cast<char>(c);
+    return out + "行頭から半角で " + digits + " と書けば見出しです";
+  }
+  return out + "見出しは行頭から半角数字５桁、「/」、半角数字５桁です";
+}
+
+std::string without_leading_spaces(std::string_view text) {
+  std::size_t at = 0;
+  for (std::string_view c; at < text.size() && ((c = char_at(text, at)) == " " || c == "　");)
+    at += c.size();
+  return std::string(text.substr(at));
+}
+
+// The end of a selection start whose 選 is made of a character's second byte and an I:
+// 「国I」, or nothing when the line does not end so.
+std::string half_character_tail(std::string_view start) {
+  std::string text = without_spaces(start);
+  std::vector<std::string_view> characters;
+  for_each_char(text, [&](std::string_view c) { characters.push_back(c); });
+  if (characters.size() < 2 || characters.back() != "I" ||
+      characters[characters.size() - 2].size() != 2)
+    return "";
+  return std::string(characters[characters.size() - 2]) + "I";
+}
+
+std::string finding(const Item& item, const Selection* selection, const Post* post,
+                    const Report& report) {
   std::string value = std::to_string(item.value);
   switch (item.kind) {
     case Item::kChosen: break;
@@ -47,40 +147,108 @@ std::string finding(const Item& item, const Selection* selection) {
              (item.value == 1 ? "引用の印で始まります" : "名前が16バイトを超えます");
     case Item::kNoStart: return "選句開始の行がありません。「選」を含む行：";
     case Item::kNameNotInHeader:
-      return "選句者名「" + selection->selector + "」が見出しにありません";
+      return "選句者名「" + shown_name(selection->selector) + "」が見出しにありません";
     case Item::kNoEndMarker: return "「以上」の前に次の発言が始まりました";
     case Item::kPassedOver:
       return item.quoted.empty() ? "５句の後に「以上」がありません"
                                  : "５句の後に「以上」がないので、読まなかった行：";
     case Item::kEndOfLog: return "「以上」の前に senku.log が終わりました（" + value + "句）";
+    case Item::kNotAHeader: return header_text(item.quoted.front().text);
+    case Item::kUnread:
+      switch (item.value) {
+        case Item::kAfterEndMarker:
+          return "読まれなかった選句：前の「以上」の後なので、次の見出しまで読み飛ばしました。"
+                 "見出しが抜けているかもしれません";
+        case Item::kAfterFifth:
+          return "読まれなかった選句：前の選句の５句の後なので、次の見出しまで読み飛ばしました。"
+                 "見出しが抜けているかもしれません";
+        default:
+          return "読まれなかった選句：選句者 " + shown_name(selection->selector) +
+                 " の選句の途中なので、選句の行として読みました。見出しか「以上」が抜けているかもしれません";
+      }
+    case Item::kNotRead: {
+      std::string out = "選句として読まれない行：" + verse_name(item.value, report.verses);
+      out += item.differences.empty() ? "と同じ句です"
+                                      : "に近い句です（" + differences_text(item.differences) + "）";
+      if (post->selections.empty())
+        return out + "。この発言には選句開始の行（名前と「選」）がありません。訂正の投稿なら、元の選句を直してください";
+      return out + "。選句開始（" + std::to_string(post->selections.front().start.number) +
+             "行）より前にあります";
+    }
+    case Item::kNear:
+      return "もしかして " + verse_name(item.value, report.verses) + "（" +
+             differences_text(item.differences) + "）";
+    case Item::kSimilarName:
+      return "似た選句者名：「" + shown_name(item.name) + "」と同じ人かもしれません。"
+             "別の選句者として数えています";
+    case Item::kHalfCharacter: {
+      std::string out = "選句者名が文字の途中で終わります：「" + shown_name(selection->selector) +
+                        "」と集計しました（〓は半端な１バイト）。";
+      std::string tail = half_character_tail(item.quoted.front().text);
+      if (!tail.empty()) out += "行末の「" + tail + "」のバイトを「選」と読んでいます。";
+      return out + "結果の選句者名が化けます";
+    }
+    case Item::kDashLike: {
+      std::string out = "区切り線に似た行：";
+      out += item.verse != 0 ? std::to_string(item.verse) + "番の句として読みました"
+                             : "区切り線と見なしません";
+      if (without_leading_spaces(item.quoted.front().text).starts_with("-----"))
+        return out + "。行頭の空白を消せば区切り線です";
+      return out + "。区切り線は行頭から半角の「-」を５つ以上です";
+    }
+    case Item::kSameVerse:
+      return "同じ句がもうあります：" + std::to_string(item.verse) + "番は " +
+             std::to_string(item.value) + "番と同じ句です。選句はすべて " + value + "番に数えます";
+    case Item::kCutVerse: {
+      std::string text = item.quoted.front().text;
+      std::size_t at = 0;
+      while (at < text.size() && at + char_at(text, at).size() <= 56) at += char_at(text, at).size();
+      return "句が長すぎます：" + std::to_string(item.verse) + "番の５６バイトより後の「" +
+             text.substr(at) + "」は比べません。この句をそのまま写した選句は数えられません";
+    }
+    case Item::kRemark:
+      return "句ではない行かもしれません：" + std::to_string(item.verse) + "番の句として読みました";
+    case Item::kListNotClosed:
+      if (item.verse != 0)
+        return "開句の終わりの区切り線がありません：" + std::to_string(item.verse) +
+               "番のこの行から後も句として読みました。句の後に「-----」の行を置いてください";
+      return "開句の終わりの区切り線がありません：kaiku.log の終わりまで句として読みました";
+    case Item::kNoList:
+      return "区切り線がありません：句を１つも読みませんでした。句の前と後に「-----」の行を置いてください";
+    case Item::kListMismatch:
+      return "../data/kaiku.dat の句が kaiku.log と合いません（" + value +
+             "番から）。HVNR100 を実行し直してください";
   }
   return "";
 }
 
-void add_item(ReportLines& lines, const Item& item, const Selection* selection,
+void add_item(ReportLines& lines, const Item& item, const Selection* selection, const Post* post,
               const Report& report) {
   if (item.kind == Item::kChosen) return lines.add(item.line, 2, verse_label(item.value, report));
   // An error of a post that no longer counts is marked apart: it depends on the order.
   bool withdrawn = selection != nullptr && selection->fate != Selection::kCounted;
   std::string text = !item.counted() ? "※" : withdrawn ? "☆" : "★";
-  text += finding(item, selection);
+  text += finding(item, selection, post, report);
   if (item.quoted.empty()) {
     // A re-post is about the selection start, numbered just above it.
     lines.add(item.kind == Item::kRepost ? 0 : item.line, 1, text);
     return;
   }
   lines.add(0, 1, text);
-  for (const Line& quoted : item.quoted) lines.add(quoted.number, 2, quoted.text);
+  // The lines of a selection not read show the verse each names, as counted ones do.
+  for (const Line& quoted : item.quoted)
+    lines.add(quoted.number, 2, quoted.verse != 0 ? verse_label(quoted.verse, report) : quoted.text);
 }
 
-void add_selection(ReportLines& lines, const Selection& selection, const Report& report) {
+void add_selection(ReportLines& lines, const Selection& selection, const Post& post,
+                   const Report& report) {
   std::string head = selection.fate == Selection::kCounted ? "◎集計　選句者 " : "×無効　選句者 ";
-  head += selection.selector;
+  head += shown_name(selection.selector);
   for (std::size_t i = 0; i < selection.lost_posts.size(); ++i)
     head += (i == 0 ? "（" : "、") + std::to_string(selection.lost_posts[i]) + "行";
   if (!selection.lost_posts.empty()) head += "の発言は無効）";
   lines.add(selection.start.number, 1, head);
-  for (const Item& item : selection.items) add_item(lines, item, &selection, report);
+  for (const Item& item : selection.items) add_item(lines, item, &selection, &post, report);
 }
 
 void add_post(ReportLines& lines, const Post& post, const Report& report) {
@@ -91,10 +259,20 @@ void add_post(ReportLines& lines, const Post& post, const Report& report) {
   auto note = post.notes.begin();
   for (const Selection& selection : post.selections) {
     for (; note != post.notes.end() && note->line < selection.start.number; ++note)
-      add_item(lines, *note, nullptr, report);
-    add_selection(lines, selection, report);
+      add_item(lines, *note, nullptr, &post, report);
+    add_selection(lines, selection, post, report);
   }
-  for (; note != post.notes.end(); ++note) add_item(lines, *note, nullptr, report);
+  for (; note != post.notes.end(); ++note) add_item(lines, *note, nullptr, &post, report);
+}
+
+// The verse list's section, when it needs a word: kaiku.log's line numbers at the left.
+void add_verse_list(ReportLines& lines, const Report& report) {
+  const VerseList& list = report.verse_list;
+  lines.add("");
+  std::string head = "■kaiku.log（開句 " + std::to_string(list.verses) + "句";
+  if (list.verses % 3 != 0) head += "：３の倍数ではありません";
+  lines.add(0, 0, head + "）");
+  for (const Item& note : list.notes) add_item(lines, note, nullptr, nullptr, report);
 }
 
 void add_summary(ReportLines& lines, const Report& report) {
@@ -140,11 +318,14 @@ void add_summary(ReportLines& lines, const Report& report) {
 }  // namespace
 
 std::vector<std::string> render(const Report& report) {
-  ReportLines lines(report.lines);
+  bool verse_list = !report.verse_list.notes.empty();
+  ReportLines lines(std::max(report.lines, verse_list ? report.verse_list.lines : 0));
   lines.add(std::string("選句チェック　") +
             (report.ascending ? "ログ昇順（古い発言が先）" : "ログ降順（新しい発言が先）"));
-  lines.add("左の数字は senku.log の行番号です。");
+  lines.add(verse_list ? "左の数字は senku.log の行番号です（■kaiku.log の下では kaiku.log の行番号）。"
+                       : "左の数字は senku.log の行番号です。");
   lines.add("★エラー・警告　☆無効になった発言のエラー・警告　※確認");
+  if (verse_list) add_verse_list(lines, report);
   for (const Post& post : report.posts) {
     lines.add("");
     add_post(lines, post, report);

@@ -9,11 +9,20 @@
 
 namespace hvn::check {
 
-// A line of senku.log: its number (from 1, blank lines counted) and its text as written,
-// as far as the scan reads it (78 bytes), without trailing spaces or a cut character.
+// A line of senku.log (or, in the verse-list section, of kaiku.log): its number (from 1,
+// blank lines counted) and its text as written, as far as the program reads it (78 bytes,
+// 80 of kaiku.log), without trailing spaces or a cut character.
 struct Line {
   std::size_t number = 0;
   std::string text;
+  std::size_t verse = 0;  // in a selection not read: the verse the line names, if any
+};
+
+// How a line differs from the verse it probably means: a run of characters of the line
+// against the verse's there; either may be empty (a character missing, one too many).
+struct Difference {
+  std::string line, verse;
+  bool leading = false;  // a mark or number before the verse (◎, 1., ①), left out
 };
 
 // One entry of a post in the report, about the line `line`, quoting the lines `quoted`.
@@ -32,11 +41,34 @@ struct Item {
     kNoEndMarker,   // the next post began before 以上
     kPassedOver,    // no 以上 after the fifth selection: the quoted lines were passed over
     kEndOfLog,      // senku.log ended in the selection, with `value` valid selections
+    kNotAHeader,    // the quoted line looks like a post header but is none
+    // A line that would open a selection, quoted with the lines that follow it, each with
+    // the verse it names, all unread: `value` says why (Unread).
+    kUnread,
+    // A line equal to verse `value`, or near it (`differences`), where the scan reads no
+    // selection: before the selection start of its post, or in a post without one.
+    kNotRead,
+    kNear,          // the line names no verse; verse `value` is near, by `differences`
+    kSimilarName,   // the selector's name folds as `name` does, at the quoted start
+    kHalfCharacter, // the selector's name, as tallied, ends inside a character
+    // The verse list, kaiku.log (`verse` the verse the line was taken as, 0 for none):
+    kDashLike,      // a line that looks like a dashed line typed otherwise
+    kSameVerse,     // verse `verse` compares as verse `value` (quoted, with its line)
+    kCutVerse,      // verse `verse` is longer than 56 bytes: the rest is not compared
+    kRemark,        // verse `verse` reads as a remark, not a verse
+    kListNotClosed, // no dashed line closes the list; the verses run into remarks here
+    kNoList,        // no dashed line opens a list: no verse is read
+    kListMismatch,  // ../data/kaiku.dat does not hold these verses: `value` the first apart
   };
+  // Why the lines of a kUnread note were not read as a selection.
+  enum Unread { kAfterEndMarker, kAfterFifth, kInSelection };
   Kind kind;
   std::size_t line = 0;
   std::size_t value = 0;
   std::vector<Line> quoted = {};
+  std::vector<Difference> differences = {};
+  std::string name = {};
+  std::size_t verse = 0;
   bool counted() const { return kind >= kNotInList && kind <= kRepost; }
 };
 
@@ -65,10 +97,20 @@ struct Stopped {
   std::string line;    // what HVNR200 shows before its abnormal-end message
   std::string path;    // the file, where one failed
   std::string status;  // its status
+  bool verse_list = false;  // HVNR100's reading of kaiku.log stopped, not HVNR200's
+};
+
+// What HVNR100 did with kaiku.log, as far as it needs a word: the notes of the report's
+// first section, with kaiku.log's own line numbers.
+struct VerseList {
+  std::size_t lines = 0;   // lines of kaiku.log read
+  std::size_t verses = 0;  // verses taken
+  std::vector<Item> notes = {};
 };
 
 struct Report {
   bool ascending = true;
+  VerseList verse_list = {};
   std::size_t lines = 0;  // lines of senku.log read
   std::vector<Post> posts;
   // The tally as the scan left it, what HVNR200 writes to sensya.dat and senku.dat:

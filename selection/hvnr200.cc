@@ -66,6 +66,7 @@ void Hvnr200::store_verse() {
   verse.T_TEXT_ORG = KAI_REC.KAI_TEXT_ORG;
   verse.T_TEXT_CMP = KAI_REC.KAI_TEXT_CMP;
   verse.T_LNG = KAI_REC.KAI_LNG.value();
+  tell(observer, &ScanObserver::verse_stored, std::size_t{WORK_AREA.KCNT}, verse);
 }
 
 void Hvnr200::index_verse_texts() {

@@ -177,6 +177,8 @@ class ScanObserver {
   };
   virtual ~ScanObserver() = default;
 
+  // Verse `verse` of the verse file, stored in the verse table as `entry`.
+  virtual void verse_stored(std::size_t /*verse*/, const KaikuEntry& /*entry*/) {}
   // Every line read, blank ones too, with its bytes as read (TXT_REC, 78 bytes). A blank
   // line is never examined: no other call names it.
   virtual void line_read(std::size_t /*number*/, std::string_view /*text*/) {}
@@ -186,6 +188,9 @@ class ScanObserver {
   // register_selector then refuses it as an older re-post.
   virtual void start_taken(std::size_t /*number*/, std::string_view /*name*/) {}
   virtual void start_refused(std::size_t /*number*/, StartRefusal /*why*/) {}
+  // The line, examined while no selection is open, does not end in 選: it opens nothing,
+  // and nothing is said of it.
+  virtual void no_start(std::size_t /*number*/) {}
   // register_selector's outcomes: `name` recorded in `slot`; an earlier post of `name`
   // withdrawn (ascending: this later one replaces it, MSG_12); this post refused, his
   // newer one standing (descending, MSG_13).
@@ -315,6 +320,7 @@ struct Hvnr200 : Frame {
   // True when TXT_REC, as read, begins with five digits, "/" and five digits.
   bool is_post_header() const;
   bool is_end_marker() const;  // WI_REC is "以上" alone
+  bool is_end_marker(const Text<78>& line) const;  // the same of `line`, normalised
   // Handles the current line (opens, tallies, closes a selection) and reads the next.
   void scan_selection_line();
   // Reads on until a post header is the current line or the input has ended; each line

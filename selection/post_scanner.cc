@@ -66,7 +66,9 @@ void Hvnr200::normalise(Text<78>& as_read, Text<78>& line) const {
 
 bool Hvnr200::is_post_header() const { return hvnr200::is_post_header(TXT_REC); }
 
-bool Hvnr200::is_end_marker() const { return WI_REC == kEndMarker; }
+bool Hvnr200::is_end_marker() const { return is_end_marker(WI_REC); }
+
+bool Hvnr200::is_end_marker(const Text<78>& line) const { return line == kEndMarker; }
 
 void Hvnr200::scan_selection_line() {
   if (WORK_AREA.SCNT == 5 && !is_end_marker()) {
@@ -112,6 +114,7 @@ void Hvnr200::detect_selection_start() {
   SelectionStart start = examine_start(WI_REC);
   switch (start.outcome) {
     case SelectionStart::kNone:
+      tell(observer, &ScanObserver::no_start, line_number);
       return;
     case SelectionStart::kNameTooShort:
       tell(observer, &ScanObserver::start_refused, line_number,

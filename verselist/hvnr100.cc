@@ -39,10 +39,13 @@ void Hvnr100::read_step() {
 void Hvnr100::line_step() {
   // Tested on the line as read: a full-width space before the hyphens makes a verse line.
   if (IN_REC.view().substr(0, 5) == "-----") {
-    tell(observer, &VerseListObserver::dashed_line, IN_FILE.records_read());
     if (WORK_AREA.START_FLG.is_spaces()) {
+      tell(observer, &VerseListObserver::dashed_line, IN_FILE.records_read(),
+           VerseListObserver::Dashed::kOpensList);
       WORK_AREA.START_FLG = "START";
     } else if (WORK_AREA.START_FLG == "START") {
+      tell(observer, &VerseListObserver::dashed_line, IN_FILE.records_read(),
+           VerseListObserver::Dashed::kClosesList);
       WORK_AREA.START_FLG = "END";
       WORK_AREA.END_FLG = "END";
     }
@@ -69,7 +72,8 @@ void Hvnr100::verse_step() {
     stop({Stop::kOverflow});
   }
   build_ot_rec();
-  tell(observer, &VerseListObserver::verse_taken, IN_FILE.records_read(), std::size_t{WORK_AREA.W_SEQ});
+  tell(observer, &VerseListObserver::verse_taken, IN_FILE.records_read(),
+       std::size_t{WORK_AREA.W_SEQ}, OT_REC);
   log_or_stop(*this, kLogWrite, OT_REC.O_TEXT_CMP);
   OT_FILE.write(bytes_of(OT_REC));
   stop_unless_done(*this, OT_FILE, Stop::kWrite, "OT-FILE WRITE ERROR ");

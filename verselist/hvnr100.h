@@ -52,14 +52,16 @@ class VerseListObserver {
     kBeforeList,  // before the first dashed line: the heading, an introduction
     kBlank,       // a line of the verse list that is blank once normalised
   };
+  // What a dashed line does: the first opens the verse list, the second ends the reading.
+  enum class Dashed { kOpensList, kClosesList };
   virtual ~VerseListObserver() = default;
   // Every line read, as read (IN_REC, 80 bytes).
   virtual void line_read(std::size_t /*number*/, std::string_view /*text*/) {}
-  // A line that begins with "-----": the first opens the verse list, the second ends the
-  // reading.
-  virtual void dashed_line(std::size_t /*number*/) {}
-  // Verse `verse` (its O_SEQ) is taken from the line.
-  virtual void verse_taken(std::size_t /*number*/, std::size_t /*verse*/) {}
+  // A line that begins with "-----", and what it does.
+  virtual void dashed_line(std::size_t /*number*/, Dashed /*what*/) {}
+  // Verse `verse` (its O_SEQ) is taken from the line, as `record`, the record written.
+  virtual void verse_taken(std::size_t /*number*/, std::size_t /*verse*/,
+                           const OtRec& /*record*/) {}
   virtual void passed_over(std::size_t /*number*/, PassedOver /*why*/) {}
   virtual void ended_abnormally(const Stop& /*why*/) {}
 };

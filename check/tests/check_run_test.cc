@@ -62,6 +62,7 @@ TEST(HvnCheckRun, WritesNothingItCannotStandBy) {
     std::string senku_log;  // "-" for none
     int status;
     std::string console;    // its beginning, where a file status follows
+    std::string kaiku_log = verse_list_post({"古池や蛙飛び込む水の音"});  // "-" for none
   };
   std::string hundred_and_one;
   for (int n = 1; n <= 101; ++n) hundred_and_one += "00001/00000\n選者" + std::to_string(n) + "選\n以上\n";
@@ -71,6 +72,10 @@ TEST(HvnCheckRun, WritesNothingItCannotStandBy) {
       {"no log order", {"3"}, kVerses, "", 2, kUsage},
       {"two arguments", {"1", "1"}, kVerses, "", 2, kUsage},
       {"no senku.log", {"1"}, kVerses, "-", 2, "../senku.log を開けません（状態 "},
+      {"no kaiku.log", {"1"}, kVerses, "", 2, "../kaiku.log を開けません（状態 ", "-"},
+      {"1000 verses in kaiku.log", {"2"}, kVerses, "", 1,
+       "check.txt は書きません。開句解析処理が異常終了します：開句数が９９９を超えました\n",
+       verse_list_post(numbered_verses(1000))},
       {"no verse file", {"2"}, "-", "", 2, "../data/kaiku.dat を開けません（状態 "},
       {"a damaged verse file", {"1"}, kVerses + "123", "", 1, kAbnormal + "KAI-FILE READ ERROR "},
       {"301 verses", {"1"}, verse_file(numbered_verses(301)), "", 1,
@@ -83,6 +88,7 @@ TEST(HvnCheckRun, WritesNothingItCannotStandBy) {
     RunFolder folder;
     if (c.kaiku_dat != "-") folder.put("../data/kaiku.dat", c.kaiku_dat);
     if (c.senku_log != "-") folder.put("../senku.log", c.senku_log);
+    if (c.kaiku_log != "-") folder.put("../kaiku.log", c.kaiku_log);
     folder.put("../check.txt", "a previous report");
     RunResult run = folder.program("hvn_check", "", "", c.args);
     EXPECT_EQ(run.status, c.status);
@@ -98,6 +104,7 @@ TEST(HvnCheckRun, LeavesNoHalfReport) {
   for (bool full_disk : {true, false}) {
     SCOPED_TRACE(full_disk ? "a full disk" : "a folder");
     RunFolder folder;
+    folder.put("../kaiku.log", verse_list_post({"古池や蛙飛び込む水の音"}));
     folder.put("../data/kaiku.dat", verse_file({"古池や蛙飛び込む水の音"}));
     folder.put("../senku.log", "");
     if (full_disk)

@@ -179,6 +179,7 @@ TEST(CheckReport, ExplainsEachSituation) {
       if (order == '2') std::reverse(posts.begin(), posts.end());
       std::string senku_log;
       for (const std::string& post : posts) senku_log += post;
+      folder.put("../kaiku.log", verse_list_post(kVerses));
       folder.put("../data/kaiku.dat", verse_file(kVerses));
       folder.put("../senku.log", senku_log);
       std::vector<std::string> lines = check::render(checked(folder, order));
@@ -256,9 +257,7 @@ TEST(CheckReport, AgreesWithTheTally) {
   struct Gathering {
     std::string kaiku_log, senku_log;
   };
-  std::string verse_list = "-----\n";
-  for (const std::string& verse : kVerses) verse_list += verse + "\n";
-  verse_list += "-----\n";
+  const std::string verse_list = verse_list_post(kVerses);
   const Gathering kGatherings[] = {
       {verse_list, kPassedOverPost + kWithdrawnPost + kOtherPost + kLaterPost},
       {verse_list, kLaterPost + kOtherPost + kWithdrawnPost},

@@ -25,6 +25,12 @@ std::string verse_file(const std::vector<std::string>& verses) {
   return file;
 }
 
+std::string verse_list_post(const std::vector<std::string>& verses) {
+  std::string post = "-----\n";
+  for (const std::string& verse : verses) post += verse + "\n";
+  return post + "-----\n";
+}
+
 std::vector<std::string> numbered_verses(int count) {
   std::vector<std::string> verses;
   for (int i = 1; i <= count; ++i) verses.push_back("句" + std::to_string(i));

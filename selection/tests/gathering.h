@@ -46,6 +46,9 @@ inline const std::string kMsg31 = "　　★出句者数と選句者数が異な
 std::string kai_rec(int seq, std::string_view verse);
 // A verse file of the given verses, numbered from 1.
 std::string verse_file(const std::vector<std::string>& verses);
+// The verse-list post ../kaiku.log of the given verses, between two dashed lines, from
+// which HVNR100 writes verse_file(verses).
+std::string verse_list_post(const std::vector<std::string>& verses);
 // `count` distinct verses that fit the 56-byte field: "句1", "句2" ...
 std::vector<std::string> numbered_verses(int count);
 

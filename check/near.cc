@@ -1,0 +1,172 @@
+#include "check/near.h"
+
+#include <algorithm>
+
+#include "check/shift_jis.h"
+
+namespace hvn::check {
+
+namespace {
+
+// Within two characters, for verses long enough that two changes leave them recognisable.
+constexpr std::size_t kMostChanges = 2;
+constexpr std::size_t kShortestForChanges = 8;
+
+struct Marks {
+  std::vector<Code> marks, openers, closers, separators;
+};
+
+const Marks& marks() {
+  static const Marks m = [] {
+    Marks out;
+    for (const Unit& u : folded_units("◎○●☆★・◇◆□■△▲▽▼※＊→♪", Folding::kVerse))
+      out.marks.push_back(u.folded);
+    for (const Unit& u : folded_units("(［【「『〔", Folding::kVerse)) out.openers.push_back(u.folded);
+    for (const Unit& u : folded_units(")］】」』〕", Folding::kVerse)) out.closers.push_back(u.folded);
+    for (const Unit& u : folded_units(".,、。:", Folding::kVerse)) out.separators.push_back(u.folded);
+    return out;
+  }();
+  return m;
+}
+
+bool in(const std::vector<Code>& codes, Code c) {
+  return std::find(codes.begin(), codes.end(), c) != codes.end();
+}
+
+bool is_digit(Code c) { return c >= '0' && c <= '9'; }
+// ① to ⑳ and Ⅰ to Ⅹ, numbers of their own.
+bool is_numbered(Code c) { return c >= 0x8740 && c <= 0x875D; }
+
+// The edit distance of `a` and `b`, or kMostChanges + 1 when it is larger: only the band
+// of cells within kMostChanges of the diagonal is worked out.
+std::size_t distance(const std::vector<Code>& a, const std::vector<Code>& b) {
+  constexpr std::size_t kOver = kMostChanges + 1;
+  std::size_t n = a.size(), m = b.size();
+  if ((n > m ? n - m : m - n) > kMostChanges) return kOver;
+  std::vector<std::size_t> row(m + 1), next(m + 1);
+  for (std::size_t j = 0; j <= m; ++j) row[j] = std::min(j, kOver);
+  for (std::size_t i = 1; i <= n; ++i) {
+    std::size_t from = i > kMostChanges ? i - kMostChanges : 0;
+    std::size_t to = std::min(m, i + kMostChanges);
+    std::size_t best = kOver;
+    std::fill(next.begin(), next.end(), kOver);
+    if (from == 0) next[0] = std::min(i, kOver);
+    for (std::size_t j = std::max<std::size_t>(from, 1); j <= to; ++j) {
+      std::size_t cell = row[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
+      cell = std::min({cell, row[j] + 1, next[j - 1] + 1, kOver});
+      next[j] = cell;
+      best = std::min(best, cell);
+    }
+    if (from == 0) best = std::min(best, next[0]);
+    if (best >= kOver) return kOver;
+    row.swap(next);
+  }
+  return row[m];
+}
+
+}  // namespace
+
+std::size_t leading_marks(const std::vector<Unit>& units) {
+  const Marks& m = marks();
+  std::size_t at = 0;
+  for (;;) {
+    if (at >= units.size()) break;
+    Code c = units[at].folded;
+    if (in(m.marks, c) || is_numbered(c)) {
+      ++at;
+      continue;
+    }
+    std::size_t digits = at + (in(m.openers, c) ? 1 : 0), end = digits;
+    while (end < units.size() && end - digits < 3 && is_digit(units[end].folded)) ++end;
+    if (end == digits || end >= units.size()) break;
+    Code after = units[end].folded;
+    bool opened = digits > at;
+    if (!(opened ? in(m.closers, after) : in(m.closers, after) || in(m.separators, after))) break;
+    at = end + 1;
+  }
+  // A line that is nothing but marks is no verse with marks before it.
+  return at < units.size() ? at : 0;
+}
+
+std::vector<Difference> differences(const std::vector<Unit>& line, const std::vector<Unit>& verse) {
+  std::size_t n = line.size(), m = verse.size();
+  // Full table: only ever for the one verse found near.
+  std::vector<std::vector<std::size_t>> d(n + 1, std::vector<std::size_t>(m + 1));
+  for (std::size_t i = 0; i <= n; ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= m; ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= n; ++i)
+    for (std::size_t j = 1; j <= m; ++j)
+      d[i][j] = std::min({d[i - 1][j - 1] + (line[i - 1].folded == verse[j - 1].folded ? 0 : 1),
+                          d[i - 1][j] + 1, d[i][j - 1] + 1});
+  // Back from the end, a change at a time; a same character (by bytes) closes a run.
+  std::vector<Difference> runs;
+  bool open = false;
+  auto take = [&](std::string_view l, std::string_view v) {
+    if (!open) runs.push_back({});
+    open = true;
+    runs.back().line.insert(0, l);
+    runs.back().verse.insert(0, v);
+  };
+  std::size_t i = n, j = m;
+  while (i > 0 || j > 0) {
+    if (i > 0 && j > 0 &&
+        d[i][j] == d[i - 1][j - 1] + (line[i - 1].folded == verse[j - 1].folded ? 0 : 1)) {
+      if (line[i - 1].original == verse[j - 1].original) {
+        open = false;
+      } else {
+        take(line[i - 1].original, verse[j - 1].original);
+      }
+      --i;
+      --j;
+    } else if (i > 0 && d[i][j] == d[i - 1][j] + 1) {
+      take(line[i - 1].original, "");
+      --i;
+    } else {
+      take("", verse[j - 1].original);
+      --j;
+    }
+  }
+  std::reverse(runs.begin(), runs.end());
+  return runs;
+}
+
+void VerseMatcher::add(std::string_view comparison_text) {
+  std::string text = quoted_text(comparison_text);
+  verses_.push_back({text, folded_codes(text, Folding::kVerse)});
+}
+
+Near VerseMatcher::nearest(std::string_view line) const {
+  std::vector<Unit> units = folded_units(line, Folding::kVerse);
+  std::size_t start = leading_marks(units);
+  std::vector<Code> codes;
+  for (std::size_t u = start; u < units.size(); ++u) codes.push_back(units[u].folded);
+  if (codes.empty()) return {};
+
+  std::size_t best = 0, best_distance = kMostChanges + 1;
+  for (std::size_t v = 0; v < verses_.size() && best_distance > 0; ++v) {
+    const std::vector<Code>& verse = verses_[v].codes;
+    std::size_t d = verse.size() >= kShortestForChanges ? distance(codes, verse)
+                    : verse == codes                    ? 0
+                                                        : kMostChanges + 1;
+    if (d < best_distance) {
+      best = v + 1;
+      best_distance = d;
+    }
+  }
+  if (best == 0) return {};
+  Near near{best};
+  if (start > 0) {
+    Difference leading{"", "", true};
+    for (std::size_t u = 0; u < start; ++u) leading.line += units[u].original;
+    near.differences.push_back(leading);
+  }
+  std::vector<Unit> rest(units.begin() + static_cast<std::ptrdiff_t>(start), units.end());
+  std::vector<Difference> changes =
+      differences(rest, folded_units(verses_[best - 1].text, Folding::kVerse));
+  near.differences.insert(near.differences.end(), changes.begin(), changes.end());
+  // The same bytes after all: nothing to tell (a verse the tally finds by other means).
+  if (near.differences.empty()) return {};
+  return near;
+}
+
+}  // namespace hvn::check
