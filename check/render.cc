@@ -153,7 +153,7 @@ std::string finding(const Item& item, const Selection* selection, const Post* po
       return item.quoted.empty() ? "５句の後に「以上」がありません"
                                  : "５句の後に「以上」がないので、読まなかった行：";
     case Item::kEndOfLog: return "「以上」の前に senku.log が終わりました（" + value + "句）";
-    case Item::kNotAHeader: return header_text(item.quoted.front().text);
+    case Item::kNotAHeader: return header_text(item.text);
     case Item::kUnread:
       switch (item.value) {
         case Item::kAfterEndMarker:
@@ -163,8 +163,10 @@ std::string finding(const Item& item, const Selection* selection, const Post* po
           return "読まれなかった選句：前の選句の５句の後なので、次の見出しまで読み飛ばしました。"
                  "見出しが抜けているかもしれません";
         default:
-          return "読まれなかった選句：選句者 " + shown_name(selection->selector) +
-                 " の選句の途中なので、選句の行として読みました。見出しか「以上」が抜けているかもしれません";
+          return "読まれなかった選句：「" + item.text + "」は選句者 " +
+                 shown_name(selection->selector) +
+                 " の選句の途中なので、選句開始と見なさず、続く行も同じ選句として読みました。"
+                 "見出しか「以上」が抜けているかもしれません";
       }
     case Item::kNotRead: {
       std::string out = "選句として読まれない行：" + verse_name(item.value, report.verses);
@@ -179,14 +181,14 @@ std::string finding(const Item& item, const Selection* selection, const Post* po
       return "もしかして " + verse_name(item.value, report.verses) + "（" +
              differences_text(item.differences) + "）";
     case Item::kSimilarName:
-      return "似た選句者名：「" + shown_name(item.name) + "」と同じ人かもしれません。"
+      return "似た選句者名：「" + shown_name(item.text) + "」と同じ人かもしれません。"
              "別の選句者として数えています";
     case Item::kHalfCharacter: {
       std::string out = "選句者名が文字の途中で終わります：「" + shown_name(selection->selector) +
                         "」と集計しました（〓は半端な１バイト）。";
       std::string tail = half_character_tail(item.quoted.front().text);
-      if (!tail.empty()) out += "行末の「" + tail + "」のバイトを「選」と読んでいます。";
-      return out + "結果の選句者名が化けます";
+      if (!tail.empty()) out += "行末の「" + tail + "」の中のバイトが「選」と同じ並びです。";
+      return out + "結果の選句者名が化けます。名前の後に「選」を書いてください";
     }
     case Item::kDashLike: {
       std::string out = "区切り線に似た行：";
@@ -211,7 +213,9 @@ std::string finding(const Item& item, const Selection* selection, const Post* po
     case Item::kListNotClosed:
       if (item.verse != 0)
         return "開句の終わりの区切り線がありません：" + std::to_string(item.verse) +
-               "番のこの行から後も句として読みました。句の後に「-----」の行を置いてください";
+               "番のこの行から後も句として読みました。" +
+               (item.value != 0 ? "この行を「-----」にしてください"
+                                : "この行の前に「-----」の行を置いてください");
       return "開句の終わりの区切り線がありません：kaiku.log の終わりまで句として読みました";
     case Item::kNoList:
       return "区切り線がありません：句を１つも読みませんでした。句の前と後に「-----」の行を置いてください";

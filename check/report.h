@@ -41,22 +41,25 @@ struct Item {
     kNoEndMarker,   // the next post began before 以上
     kPassedOver,    // no 以上 after the fifth selection: the quoted lines were passed over
     kEndOfLog,      // senku.log ended in the selection, with `value` valid selections
-    kNotAHeader,    // the quoted line looks like a post header but is none
-    // A line that would open a selection, quoted with the lines that follow it, each with
-    // the verse it names, all unread: `value` says why (Unread).
+    kNotAHeader,    // the line `text` looks like a post header but is none
+    // The line `text` would open a selection, unread: `value` says why (Unread). The lines
+    // that follow it are quoted, each with the verse it names, unless they stand in the
+    // selection it is read in.
     kUnread,
     // A line equal to verse `value`, or near it (`differences`), where the scan reads no
     // selection: before the selection start of its post, or in a post without one.
     kNotRead,
     kNear,          // the line names no verse; verse `value` is near, by `differences`
-    kSimilarName,   // the selector's name folds as `name` does, at the quoted start
+    kSimilarName,   // the selector's name folds as `text` does, at the quoted start
     kHalfCharacter, // the selector's name, as tallied, ends inside a character
     // The verse list, kaiku.log (`verse` the verse the line was taken as, 0 for none):
     kDashLike,      // a line that looks like a dashed line typed otherwise
     kSameVerse,     // verse `verse` compares as verse `value` (quoted, with its line)
     kCutVerse,      // verse `verse` is longer than 56 bytes: the rest is not compared
     kRemark,        // verse `verse` reads as a remark, not a verse
-    kListNotClosed, // no dashed line closes the list; the verses run into remarks here
+    // No dashed line closes the list; the verses run into remarks at this line, which
+    // looks like a dashed line when `value` is 1.
+    kListNotClosed,
     kNoList,        // no dashed line opens a list: no verse is read
     kListMismatch,  // ../data/kaiku.dat does not hold these verses: `value` the first apart
   };
@@ -67,7 +70,7 @@ struct Item {
   std::size_t value = 0;
   std::vector<Line> quoted = {};
   std::vector<Difference> differences = {};
-  std::string name = {};
+  std::string text = {};  // a line or a name the note is about, as written
   std::size_t verse = 0;
   bool counted() const { return kind >= kNotInList && kind <= kRepost; }
 };

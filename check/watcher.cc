@@ -95,7 +95,7 @@ void ScanWatch::selector_registered(std::string_view, std::size_t) {
                                                   taken_name_, current_);
   if (!first && alike->second.first != taken_name_) {
     Item note{Item::kSimilarName, current_.number, 0, {alike->second.second}};
-    note.name = alike->second.first;
+    note.text = alike->second.first;
     open().items.push_back(std::move(note));
   }
 }
@@ -208,8 +208,15 @@ void ScanWatch::conclude() {
   line = line.substr(0, line.find_last_not_of(' ') + 1);
   // Quoted lines are another post's words: never a selection, a header or a verse here.
   bool quoted = p_.starts_with_quote_marker(normalised_);
-  if (!quoted && header_shape(current_.text))
-    items(place).push_back({Item::kNotAHeader, current_.number, 0, {current_}});
+  if (!quoted && header_shape(current_.text)) {
+    // Quoted unless the report shows the line already: as a selection line, or as passed
+    // over after the fifth verse.
+    Item note{Item::kNotAHeader, current_.number};
+    note.text = current_.text;
+    bool shown = fate_.tallied || (fate_.passed && fate_.why == PassedOver::kAfterFifth);
+    if (!shown) note.quoted = {current_};
+    items(place).push_back(std::move(note));
+  }
 
   bool verse_known = false;
   std::size_t verse = 0;
@@ -240,9 +247,12 @@ void ScanWatch::conclude() {
       unread_.item = {Item::kUnread, current_.number,
                       fate_.no_verse                         ? Item::kInSelection
                       : fate_.why == PassedOver::kAfterFifth ? Item::kAfterFifth
-                                                             : Item::kAfterEndMarker,
-                      {current_}};
+                                                             : Item::kAfterEndMarker};
+      unread_.item.text = current_.text;
+      // Read as selection lines, the lines are shown in the selection already.
+      if (!fate_.no_verse) unread_.item.quoted = {current_};
       unread_.naming = 0;
+      unread_.lines = 0;
       return;
     }
   }
@@ -254,9 +264,9 @@ void ScanWatch::conclude() {
       Line following = current_;
       following.verse = named();
       if (following.verse != 0 || tell_near()) ++unread_.naming;
-      unread_.item.quoted.push_back(std::move(following));
-      if (unread_.naming == kUnreadVerses || unread_.item.quoted.size() > kUnreadLines)
-        close_unread();
+      if (unread_.item.value != Item::kInSelection)
+        unread_.item.quoted.push_back(std::move(following));
+      if (unread_.naming == kUnreadVerses || ++unread_.lines == kUnreadLines) close_unread();
     }
   }
   // A verse written where no selection is read: before the start, or in a post with none.
@@ -347,6 +357,7 @@ void ListWatch::verse_taken(std::size_t, std::size_t verse, const hvnr100::OtRec
   if (no_verse && first_remark_ == 0) {
     first_remark_ = current_.number;
     first_remark_verse_ = verse;
+    dashes_first_ = list_.notes.back().kind == Item::kDashLike;
   }
   // HVNR200 finds the first verse of a comparison text: a second one never gets a point.
   auto [earlier, first] = compared_.try_emplace(std::string(record.O_TEXT_CMP.view()), verse, current_);
@@ -377,7 +388,8 @@ void ListWatch::finish() {
   // The list as a whole comes first: without its dashed lines nothing else holds.
   Item whole{Item::kNoList};
   if (opened_ && !closed_) {
-    whole = {Item::kListNotClosed, first_remark_ != 0 ? first_remark_ : last_verse_.number};
+    whole = {Item::kListNotClosed, first_remark_ != 0 ? first_remark_ : last_verse_.number,
+             dashes_first_ ? 1u : 0u};
     whole.verse = first_remark_verse_;
   }
   if (!opened_ || !closed_) list_.notes.insert(list_.notes.begin(), std::move(whole));

@@ -67,6 +67,7 @@ class ScanWatch final : public hvnr200::ScanObserver {
     std::size_t at = 0;     // where the note goes among the place's items
     Item item{Item::kUnread};
     std::size_t naming = 0;  // lines that name a verse, or are near one
+    std::size_t lines = 0;   // lines after it
   };
 
   // The line told last, settled once the next event shows whether it is a post header.
@@ -130,6 +131,7 @@ class ListWatch final : public hvnr100::VerseListObserver {
   Line last_verse_;
   std::size_t first_remark_ = 0;  // the first verse line that is no verse, 0 none
   std::size_t first_remark_verse_ = 0;
+  bool dashes_first_ = false;  // that line looks like a dashed line
 };
 
 }  // namespace hvn::check
