@@ -136,7 +136,9 @@ void VerseMatcher::add(std::string_view comparison_text) {
 }
 
 Near VerseMatcher::nearest(std::string_view line) const {
-  std::vector<Unit> units = folded_units(line, Folding::kVerse);
+  // A character cut at the end of the line is no character to compare or to show.
+  std::string whole = quoted_text(line);
+  std::vector<Unit> units = folded_units(whole, Folding::kVerse);
   std::size_t start = leading_marks(units);
   std::vector<Code> codes;
   for (std::size_t u = start; u < units.size(); ++u) codes.push_back(units[u].folded);

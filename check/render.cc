@@ -33,21 +33,23 @@ class ReportLines {
   std::vector<std::string> lines_;
 };
 
+// Text as the program holds it, cut at a field's width perhaps inside a character: shown
+// whole, a byte left of a cut character as 〓.
+std::string shown_whole(std::string_view text) {
+  std::string whole = quoted_text(text);
+  return whole.size() == text.size() ? whole : whole + "〓";
+}
+
 std::string verse_label(std::size_t verse, const Report& report) {
   char number[24];
   std::snprintf(number, sizeof number, "%3zu", verse);
-  return number + std::string("番 ") + report.verses[verse - 1];
+  return number + std::string("番 ") + shown_whole(report.verses[verse - 1]);
 }
 
-// A selector's name as tallied, shown whole: a byte left of a cut character shows as 〓.
-std::string shown_name(std::string_view name) {
-  std::string whole = quoted_text(name);
-  return whole.size() == name.size() ? whole : whole + "〓";
-}
 
 // A verse named inside a sentence: 8番「夕立や　軒に並んだ　自転車屋」.
 std::string verse_name(std::size_t verse, const std::vector<std::string>& verses) {
-  std::string text = verse >= 1 && verse <= verses.size() ? verses[verse - 1] : "";
+  std::string text = verse >= 1 && verse <= verses.size() ? shown_whole(verses[verse - 1]) : "";
   return std::to_string(verse) + "番「" + text + "」";
 }
 
@@ -147,7 +149,7 @@ std::string finding(const Item& item, const Selection* selection, const Post* po
              (item.value == 1 ? "引用の印で始まります" : "名前が16バイトを超えます");
     case Item::kNoStart: return "選句開始の行がありません。「選」を含む行：";
     case Item::kNameNotInHeader:
-      return "選句者名「" + shown_name(selection->selector) + "」が見出しにありません";
+      return "選句者名「" + shown_whole(selection->selector) + "」が見出しにありません";
     case Item::kNoEndMarker: return "「以上」の前に次の発言が始まりました";
     case Item::kPassedOver:
       return item.quoted.empty() ? "５句の後に「以上」がありません"
@@ -164,7 +166,7 @@ std::string finding(const Item& item, const Selection* selection, const Post* po
                  "見出しが抜けているかもしれません";
         default:
           return "読まれなかった選句：「" + item.text + "」は選句者 " +
-                 shown_name(selection->selector) +
+                 shown_whole(selection->selector) +
                  " の選句の途中なので、選句開始と見なさず、続く行も同じ選句として読みました。"
                  "見出しか「以上」が抜けているかもしれません";
       }
@@ -181,10 +183,10 @@ std::string finding(const Item& item, const Selection* selection, const Post* po
       return "もしかして " + verse_name(item.value, report.verses) + "（" +
              differences_text(item.differences) + "）";
     case Item::kSimilarName:
-      return "似た選句者名：「" + shown_name(item.text) + "」と同じ人かもしれません。"
+      return "似た選句者名：「" + shown_whole(item.text) + "」と同じ人かもしれません。"
              "別の選句者として数えています";
     case Item::kHalfCharacter: {
-      std::string out = "選句者名が文字の途中で終わります：「" + shown_name(selection->selector) +
+      std::string out = "選句者名が文字の途中で終わります：「" + shown_whole(selection->selector) +
                         "」と集計しました（〓は半端な１バイト）。";
       std::string tail = half_character_tail(item.quoted.front().text);
       if (!tail.empty()) out += "行末の「" + tail + "」の中のバイトが「選」と同じ並びです。";
@@ -247,7 +249,7 @@ void add_item(ReportLines& lines, const Item& item, const Selection* selection, 
 void add_selection(ReportLines& lines, const Selection& selection, const Post& post,
                    const Report& report) {
   std::string head = selection.fate == Selection::kCounted ? "◎集計　選句者 " : "×無効　選句者 ";
-  head += shown_name(selection.selector);
+  head += shown_whole(selection.selector);
   for (std::size_t i = 0; i < selection.lost_posts.size(); ++i)
     head += (i == 0 ? "（" : "、") + std::to_string(selection.lost_posts[i]) + "行";
   if (!selection.lost_posts.empty()) head += "の発言は無効）";

@@ -17,9 +17,12 @@ std::string_view char_at(std::string_view text, std::size_t at) {
 }
 
 std::string quoted_text(std::string_view record) {
+  // The spaces go first: a lead byte before them would take one for its second byte,
+  // and dropping that space would leave the lead byte cut.
   std::string text;
-  for_each_char(record, [&](std::string_view c) { text.append(c); });
-  return text.erase(text.find_last_not_of(' ') + 1);
+  for_each_char(record.substr(0, record.find_last_not_of(' ') + 1),
+                [&](std::string_view c) { text.append(c); });
+  return text;
 }
 
 std::string without_spaces(std::string_view text) {

@@ -1,12 +1,32 @@
-// Any text as the selection posts, through the check report in both log orders, on a
-// small fixed verse list: the report must come whole (the analysis never stops on these
-// files), render, and hold the tally: each counted selection's verses add up to the
-// points of the verses and to the selections counted.
+// Any text as the selection posts, and as the verse list too, through the check report
+// in both log orders, on a small fixed verse file: the report must come whole (the
+// analyses never stop on these files), render, and hold the tally: each counted
+// selection's verses add up to the points of the verses and to the selections counted.
+// Every note is about a line that was read and names verses that exist, and no line of
+// the report ends inside a character, whatever bytes the posts hold.
 #include <cstdlib>
 
 #include "check/hvn_check.h"
+#include "check/shift_jis.h"
 #include "fuzz/fuzz_driver.h"
 #include "fuzz/verse_file.h"
+
+namespace {
+
+using hvn::check::Item;
+
+// A note's line and the verse it names, within what was read.
+void check_note(const Item& item, std::size_t lines, std::size_t verses) {
+  if (item.line > lines) std::abort();
+  for (const hvn::check::Line& quoted : item.quoted)
+    if (quoted.number > lines || quoted.verse > verses) std::abort();
+  bool names_a_verse = item.kind == Item::kNear || item.kind == Item::kNotRead;
+  if (names_a_verse && (item.value == 0 || item.value > verses)) std::abort();
+  if (item.kind == Item::kNear && item.differences.empty()) std::abort();
+  if (item.kind >= Item::kNotAHeader && item.counted()) std::abort();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   hvn::fuzz::enter_gathering_folder();
@@ -15,9 +35,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using hvn::check::Item;
   using hvn::check::Selection;
   hvn::fuzz::put("../senku.log", hvn::fuzz::bytes_of_input(data, size));
+  hvn::fuzz::put("../kaiku.log", hvn::fuzz::bytes_of_input(data, size));
   for (char order : {'1', '2'}) {
     hvn::check::Report report;
     hvn::check::check_posts(order, report);
@@ -41,7 +61,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       total += points[v];
     }
     if (total != report.selections || counted_selectors != report.selectors) std::abort();
-    if (hvn::check::render(report).size() < 3) std::abort();
+    std::size_t verses = report.verses.size();
+    for (const hvn::check::Post& post : report.posts) {
+      for (const Item& note : post.notes) check_note(note, report.lines, verses);
+      for (const Selection& selection : post.selections)
+        for (const Item& item : selection.items) check_note(item, report.lines, verses);
+    }
+    for (const Item& note : report.verse_list.notes)
+      check_note(note, report.verse_list.lines, report.verse_list.verses);
+    std::vector<std::string> lines = hvn::check::render(report);
+    if (lines.size() < 3) std::abort();
+    for (const std::string& line : lines) {
+      std::size_t whole = 0;
+      hvn::check::for_each_char(line, [&](std::string_view c) { whole += c.size(); });
+      if (whole != line.size()) std::abort();
+    }
   }
   return 0;
 }
