@@ -17,6 +17,7 @@ namespace {
 
 using namespace test;  // RunFolder, hex, padded ...: the helpers every test uses
 using hvnr200::verse_file;
+using hvnr200::verse_list_post;
 using hvnr200::numbered_verses;
 
 using ::testing::StartsWith;

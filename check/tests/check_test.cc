@@ -17,6 +17,7 @@ namespace {
 
 using namespace test;  // RunFolder, hex, padded ...: the helpers every test uses
 using hvnr200::verse_file;
+using hvnr200::verse_list_post;
 using hvnr200::numbered_verses;
 using hvnr200::kMsg31;
 using hvnr200::selector_names;
@@ -295,9 +296,11 @@ TEST(CheckReport, ComesBackFromAFatalAnalysis) {
     std::string kaiku_dat, senku_log;  // "-" for none
     Stop::Kind kind;
     std::string line, path, status;
+    std::string kaiku_log = verse_list_post(kVerses);  // "-" for none
   };
   const std::string verses = verse_file(kVerses);
   const Case kCases[] = {
+      {"no kaiku.log", verses, "", Stop::kOpen, "IN-FILE OPEN ERROR 35", "../kaiku.log", "35", "-"},
       {"301 verses", verse_file(numbered_verses(301)), "", Stop::kOverflow, "開句テーブル OVER FLOW",
        "", ""},
       {"101 selectors", verses, hundred_and_one, Stop::kOverflow, "選句者テーブル OVER FLOW", "", ""},
@@ -310,6 +313,7 @@ TEST(CheckReport, ComesBackFromAFatalAnalysis) {
     RunFolder folder;
     folder.put("../data/kaiku.dat", c.kaiku_dat);
     if (c.senku_log != "-") folder.put("../senku.log", c.senku_log);
+    if (c.kaiku_log != "-") folder.put("../kaiku.log", c.kaiku_log);
     InWorkingFolder here(folder);
     Report report;
     check::check_posts('2', report);
@@ -318,8 +322,10 @@ TEST(CheckReport, ComesBackFromAFatalAnalysis) {
     EXPECT_EQ(report.stopped[0].line, c.line);
     EXPECT_EQ(report.stopped[0].path, c.path);
     EXPECT_EQ(report.stopped[0].status, c.status);
+    EXPECT_EQ(report.stopped[0].verse_list, c.path == "../kaiku.log");
   }
   RunFolder folder;
+  folder.put("../kaiku.log", verse_list_post(kVerses));
   folder.put("../data/kaiku.dat", verse_file(kVerses));
   folder.put("../senku.log", kOtherPost);
   EXPECT_EQ(checked(folder, '1').selectors, 1u);

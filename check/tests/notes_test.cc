@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,8 +15,12 @@
 #include "selection/tests/gathering.h"
 #include "tools/hvn_text.h"
 
-namespace hvn::testing {
+namespace hvn::check {
 namespace {
+
+using namespace test;  // RunFolder, hex ...: the helpers every test uses
+using hvnr200::verse_file;
+using hvnr200::verse_list_post;
 
 const std::vector<std::string> kVerses = {
     "花火果て　川面に残る　月ひとつ",    // 1
@@ -61,13 +64,11 @@ std::vector<std::string> report_on(std::vector<std::string> posts, char order,
   folder.put("../kaiku.log", kaiku_log);
   folder.put("../data/kaiku.dat", verse_file(kVerses));
   folder.put("../senku.log", senku_log);
-  std::filesystem::path back = std::filesystem::current_path();
-  std::filesystem::current_path(folder.path(""));
-  check::Report report;
-  check::check_posts(order, report);
-  std::filesystem::current_path(back);
+  InWorkingFolder here(folder);
+  Report report;
+  check_posts(order, report);
   EXPECT_TRUE(report.stopped.empty());
-  return check::render(report);
+  return render(report);
 }
 
 // Each of `expected` is a whole line of `lines`, in this order; no line holds `absent`.
@@ -432,4 +433,4 @@ TEST(HvnCheckNotesRun, ReportsAGatheringWithSlips) {
 }
 
 }  // namespace
-}  // namespace hvn::testing
+}  // namespace hvn::check

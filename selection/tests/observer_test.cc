@@ -21,12 +21,16 @@ std::string trimmed(std::string_view name) {
   return std::string(name.substr(0, name.find_last_not_of(' ') + 1));
 }
 
-// Every event but line_read, one line each: its line number first where it has one.
+// Every event but line_read and verse_stored, one line each: its line number first where
+// it has one. The verses stored are written down apart, before the scan.
 class Transcript final : public ScanObserver {
  public:
-  std::string text;
+  std::string text, verses;
   std::size_t lines = 0;
 
+  void verse_stored(std::size_t verse, const KaikuEntry& entry) override {
+    verses += std::to_string(verse) + " " + trimmed(entry.T_TEXT_CMP.view()) + "\n";
+  }
   void line_read(std::size_t number, std::string_view) override { lines = number; }
   void post_header(std::size_t n) override { add(n, "header"); }
   void start_taken(std::size_t n, std::string_view name) override {
@@ -37,6 +41,7 @@ class Transcript final : public ScanObserver {
            : why == StartRefusal::kNameTooLong ? "refused too long"
                                                : "refused too short");
   }
+  void no_start(std::size_t n) override { add(n, "no start"); }
   void selector_registered(std::string_view name, std::size_t slot) override {
     add(0, "registered " + trimmed(name) + " in " + std::to_string(slot));
   }
@@ -102,14 +107,14 @@ TEST(Hvnr200Observer, TellsEachDecisionWhereItIsMade) {
   const Case kCases[] = {
       {"a post from header to 以上, chatter after it passed over", '1',
        "00001/00000 甲\nこんにちは\n甲選句\n\n" + kFive + "以上\nよろしく\n\n",
-       "1 header\n3 start 甲\nregistered 甲 in 1\n5 counted 1\n6 counted 2\n7 counted 3\n"
+       "1 header\n1 no start\n2 no start\n3 start 甲\nregistered 甲 in 1\n5 counted 1\n6 counted 2\n7 counted 3\n"
        "8 counted 4\n9 counted 5\n11 passed over after end\n"},
 
       {"a sixth line: the rest of the post up to its header is passed over", '1',
        "甲選\n" + kFive + "鳥の声\n乙選\n00002/00001\n",
        "1 start 甲\nregistered 甲 in 1\n2 counted 1\n3 counted 2\n4 counted 3\n5 counted 4\n"
        "6 counted 5\n7 over after fifth\n7 passed over after fifth\n8 passed over after fifth\n"
-       "9 header\n"},
+       "9 header\n9 no start\n"},
 
       {"a header right after the fifth is examined, not passed over",
        '1', "甲選\n" + kFive + "00002/00001 乙選\n",
@@ -128,7 +133,7 @@ TEST(Hvnr200Observer, TellsEachDecisionWhereItIsMade) {
 
       {"starts refused: quoted, too long, too short; chatter with 選 is none", '1',
        "＞甲選\nABCDEFGHIJKLMNOPQ選\nA選\n甲の選です\n",
-       "1 refused quoted\n2 refused too long\n3 refused too short\n"},
+       "1 refused quoted\n2 refused too long\n3 refused too short\n4 no start\n"},
 
       {"the log ends inside a selection", '1', "甲選\n春の風\n\n",
        "1 start 甲\nregistered 甲 in 1\n2 counted 1\nlog ended in selection 1\n"},
@@ -141,13 +146,14 @@ TEST(Hvnr200Observer, TellsEachDecisionWhereItIsMade) {
       {"descending: an older re-post is refused, its lines examined as starts only", '2',
        "甲選\n春の風\n以上\n00001/00000\n甲選\n夏の雨\n乙選\n以上\n",
        "1 start 甲\nregistered 甲 in 100\n2 counted 1\n3 short 1\n4 header\n5 start 甲\n"
-       "refused repost 甲\n7 start 乙\nregistered 乙 in 99\n8 short 0\n"},
+       "refused repost 甲\n6 no start\n7 start 乙\nregistered 乙 in 99\n8 short 0\n"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     Watched watched = watch(c.senku_log, c.order);
     EXPECT_EQ(watched.status, 0);
     EXPECT_EQ(watched.transcript.text, c.transcript);
+    EXPECT_EQ(watched.transcript.verses, "1 春の風\n2 夏の雨\n3 秋の月\n4 冬の雪\n5 花の色\n6 鳥の声\n");
   }
 }
 

@@ -21,9 +21,14 @@ class Transcript final : public VerseListObserver {
   std::size_t lines = 0;
 
   void line_read(std::size_t number, std::string_view) override { lines = number; }
-  void dashed_line(std::size_t n) override { add(n, "dashed"); }
-  void verse_taken(std::size_t n, std::size_t verse) override {
-    add(n, "verse " + std::to_string(verse));
+  void dashed_line(std::size_t n, Dashed what) override {
+    add(n, what == Dashed::kOpensList ? "dashed, opens" : "dashed, closes");
+  }
+  void verse_taken(std::size_t n, std::size_t verse, const OtRec& record) override {
+    std::string_view compared = record.O_TEXT_CMP.view();
+    add(n, "verse " + std::to_string(verse) + " " +
+               std::string(compared.substr(0, compared.find_last_not_of(' ') + 1)) + " " +
+               std::to_string(record.O_LNG.value()));
   }
   void passed_over(std::size_t n, PassedOver why) override {
     add(n, why == PassedOver::kBeforeList ? "before the list" : "blank");
@@ -49,9 +54,11 @@ TEST(Hvnr100Observer, TellsWhatBecomesOfEachLine) {
   const Case kCases[] = {
       {"heading, verses, blank lines, the closing line; the remark is never read",
        "第８回\n-----\n古池や\n\n　　\n夏草や\n---------- 以上\nよろしく\n", 0, 7,
-       "1 before the list\n2 dashed\n3 verse 1\n4 blank\n5 blank\n6 verse 2\n7 dashed\n"},
-      {"no closing line: every line after the first is a verse", "-----\n古池や\nよろしく。\n", 0,
-       3, "1 dashed\n2 verse 1\n3 verse 2\n"},
+       "1 before the list\n2 dashed, opens\n3 verse 1 古池や 6\n4 blank\n5 blank\n"
+       "6 verse 2 夏草や 6\n7 dashed, closes\n"},
+      {"no closing line: every line after the first is a verse",
+       "-----\n古池や\n　よろし く。　\n", 0, 3,
+       "1 dashed, opens\n2 verse 1 古池や 6\n3 verse 2 よろしく。 13\n"},
       {"no dashed line at all", "古池や\n夏草や\n", 0, 2, "1 before the list\n2 before the list\n"},
       {"no verse list", "-", 1, 0, "stop IN-FILE OPEN ERROR 35\n"},
   };
