@@ -40,13 +40,13 @@ constexpr std::string_view kVoicedMark = "ﾞ", kSemiVoicedMark = "ﾟ";
 // Variants of one character where code page 932 has both (it lacks 鷗, so 鴎 has none):
 // the first of each group is the form the others fold to (新字 before 旧字 and others).
 constexpr std::string_view kVariantGroups[] = {
-    "桜櫻", "竜龍", "国國", "学學", "広廣", "浜濱", "沢澤", "辺邊邉", "斎齋齊斉",
-    "島嶋嶌", "高髙", "崎﨑碕", "栄榮", "恵惠", "万萬", "礼禮", "来來", "円圓", "県縣",
-    "区區", "会會", "声聲", "実實", "写寫", "売賣", "読讀", "気氣", "芸藝", "楽樂",
-    "薬藥", "駅驛", "剣劍", "戦戰", "伝傳", "体體", "蔵藏", "関關", "鉄鐵", "灯燈",
-    "峰峯", "桧檜", "槙槇", "曽曾", "亀龜", "黒黑", "滝瀧", "条條", "発發", "与與",
-    "宝寶", "真眞", "経經", "続續", "絵繪", "済濟", "富冨", "徳德", "瀬瀨", "芦蘆",
-    "蛍螢", "鴬鶯", "淵渕渊", "館舘",
+    "桜櫻",   "竜龍", "国國",   "学學", "広廣", "浜濱", "沢澤", "辺邊邉", "斎齋齊斉",
+    "島嶋嶌", "高髙", "崎﨑碕", "栄榮", "恵惠", "万萬", "礼禮", "来來",   "円圓",
+    "県縣",   "区區", "会會",   "声聲", "実實", "写寫", "売賣", "読讀",   "気氣",
+    "芸藝",   "楽樂", "薬藥",   "駅驛", "剣劍", "戦戰", "伝傳", "体體",   "蔵藏",
+    "関關",   "鉄鐵", "灯燈",   "峰峯", "桧檜", "槙槇", "曽曾", "亀龜",   "黒黑",
+    "滝瀧",   "条條", "発發",   "与與", "宝寶", "真眞", "経經", "続續",   "絵繪",
+    "済濟",   "富冨", "徳德",   "瀬瀨", "芦蘆", "蛍螢", "鴬鶯", "淵渕渊", "館舘",
 };
 
 // ヶ and ヵ are written for ケ and カ, and ヶ is read as か too (一ヶ月): in a verse the
@@ -135,8 +135,9 @@ std::vector<Unit> folded_units(std::string_view text, Folding how) {
     Code folded = find(map, code_of(c));
     if (is_half_width_kana(c) && at + 1 < text.size()) {
       std::string_view mark = text.substr(at + 1, 1);
-      const Map* voicings =
-          mark == kVoicedMark ? &voiced : mark == kSemiVoicedMark ? &semi_voiced : nullptr;
+      const Map* voicings = mark == kVoicedMark       ? &voiced
+                            : mark == kSemiVoicedMark ? &semi_voiced
+                                                      : nullptr;
       Code base = find(width, code_of(c));
       if (voicings != nullptr && find(*voicings, base) != base) {
         folded = find(map, find(*voicings, base));

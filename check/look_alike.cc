@@ -11,8 +11,8 @@ constexpr std::size_t kFewestDigits = 4, kMostDigits = 6;
 constexpr std::size_t kFewestDashes = 4;
 
 constexpr std::string_view kFullWidthDigits = "０１２３４５６７８９";
-constexpr std::string_view kDashSigns[] = {"ー", "―", "－", "─", "━", "＝", "=", "＿", "_",
-                                           "・", "…", "‐", "-", "～", "~", "･", "ｰ"};
+constexpr std::string_view kDashSigns[] = {"ー", "―", "－", "─", "━",  "＝", "=", "＿", "_",
+                                           "・", "…", "‐",  "-", "～", "~",  "･", "ｰ"};
 constexpr std::string_view kRemarkWords[] = {"よろしく", "お願い", "締切", "以上"};
 
 bool is_digit(std::string_view c) {

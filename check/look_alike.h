@@ -15,7 +15,7 @@ struct HeaderShape {
   std::string before, first, slash, second;
   bool full_width_digits() const;
   bool full_width_slash() const { return slash != "/"; }
-  std::size_t first_digits() const;   // in characters
+  std::size_t first_digits() const;  // in characters
   std::size_t second_digits() const;
 };
 

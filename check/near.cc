@@ -21,9 +21,12 @@ const Marks& marks() {
     Marks out;
     for (const Unit& u : folded_units("◎○●☆★・◇◆□■△▲▽▼※＊→♪", Folding::kVerse))
       out.marks.push_back(u.folded);
-    for (const Unit& u : folded_units("(［【「『〔", Folding::kVerse)) out.openers.push_back(u.folded);
-    for (const Unit& u : folded_units(")］】」』〕", Folding::kVerse)) out.closers.push_back(u.folded);
-    for (const Unit& u : folded_units(".,、。:", Folding::kVerse)) out.separators.push_back(u.folded);
+    for (const Unit& u : folded_units("(［【「『〔", Folding::kVerse))
+      out.openers.push_back(u.folded);
+    for (const Unit& u : folded_units(")］】」』〕", Folding::kVerse))
+      out.closers.push_back(u.folded);
+    for (const Unit& u : folded_units(".,、。:", Folding::kVerse))
+      out.separators.push_back(u.folded);
     return out;
   }();
   return m;

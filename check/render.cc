@@ -46,7 +46,6 @@ std::string verse_label(std::size_t verse, const Report& report) {
   return number + std::string("番 ") + shown_whole(report.verses[verse - 1]);
 }
 
-
 // A verse named inside a sentence: 8番「夕立や　軒に並んだ　自転車屋」.
 std::string verse_name(std::size_t verse, const std::vector<std::string>& verses) {
   std::string text = verse >= 1 && verse <= verses.size() ? shown_whole(verses[verse - 1]) : "";
@@ -101,15 +100,17 @@ std::string header_text(std::string_view line) {
                                                         : "数字の前に「" + shape->before + "」");
   if (shape->full_width_digits()) why.push_back("数字が全角");
   if (shape->full_width_slash()) why.push_back("「／」が全角");
-  if (shape->first_digits() != 5) why.push_back("前の数字が" + std::to_string(shape->first_digits()) + "桁");
-  if (shape->second_digits() != 5) why.push_back("後の数字が" + std::to_string(shape->second_digits()) + "桁");
+  if (shape->first_digits() != 5)
+    why.push_back("前の数字が" + std::to_string(shape->first_digits()) + "桁");
+  if (shape->second_digits() != 5)
+    why.push_back("後の数字が" + std::to_string(shape->second_digits()) + "桁");
   std::string out = "見出しの形ではありません（";
   for (std::size_t i = 0; i < why.size(); ++i) out += (i == 0 ? "" : "、") + why[i];
   out += "）。";
   if (shape->first_digits() == 5 && shape->second_digits() == 5) {
     std::string digits;
-    for (std::string_view part : {std::string_view(shape->first), std::string_view("/"),
-                                  std::string_view(shape->second)})
+    for (std::string_view part :
+         {std::string_view(shape->first), std::string_view("/"), std::string_view(shape->second)})
       for (Code c : folded_codes(part, Folding::kVerse)) digits += static_cast<char>(c);
     return out + "行頭から半角で " + digits + " と書けば見出しです";
   }
@@ -172,10 +173,12 @@ std::string finding(const Item& item, const Selection* selection, const Post* po
       }
     case Item::kNotRead: {
       std::string out = "選句として読まれない行：" + verse_name(item.value, report.verses);
-      out += item.differences.empty() ? "と同じ句です"
-                                      : "に近い句です（" + differences_text(item.differences) + "）";
+      out += item.differences.empty()
+                 ? "と同じ句です"
+                 : "に近い句です（" + differences_text(item.differences) + "）";
       if (post->selections.empty())
-        return out + "。この発言には選句開始の行（名前と「選」）がありません。訂正の投稿なら、元の選句を直してください";
+        return out +
+               "。この発言には選句開始の行（名前と「選」）がありません。訂正の投稿なら、元の選句を直してください";
       return out + "。選句開始（" + std::to_string(post->selections.front().start.number) +
              "行）より前にあります";
     }
@@ -183,7 +186,8 @@ std::string finding(const Item& item, const Selection* selection, const Post* po
       return "もしかして " + verse_name(item.value, report.verses) + "（" +
              differences_text(item.differences) + "）";
     case Item::kSimilarName:
-      return "似た選句者名：「" + shown_whole(item.text) + "」と同じ人かもしれません。"
+      return "似た選句者名：「" + shown_whole(item.text) +
+             "」と同じ人かもしれません。"
              "別の選句者として数えています";
     case Item::kHalfCharacter: {
       std::string out = "選句者名が文字の途中で終わります：「" + shown_whole(selection->selector) +
@@ -206,7 +210,8 @@ std::string finding(const Item& item, const Selection* selection, const Post* po
     case Item::kCutVerse: {
       std::string text = item.quoted.front().text;
       std::size_t at = 0;
-      while (at < text.size() && at + char_at(text, at).size() <= 56) at += char_at(text, at).size();
+      while (at < text.size() && at + char_at(text, at).size() <= 56)
+        at += char_at(text, at).size();
       return "句が長すぎます：" + std::to_string(item.verse) + "番の５６バイトより後の「" +
              text.substr(at) + "」は比べません。この句をそのまま写した選句は数えられません";
     }
@@ -243,7 +248,8 @@ void add_item(ReportLines& lines, const Item& item, const Selection* selection, 
   lines.add(0, 1, text);
   // The lines of a selection not read show the verse each names, as counted ones do.
   for (const Line& quoted : item.quoted)
-    lines.add(quoted.number, 2, quoted.verse != 0 ? verse_label(quoted.verse, report) : quoted.text);
+    lines.add(quoted.number, 2,
+              quoted.verse != 0 ? verse_label(quoted.verse, report) : quoted.text);
 }
 
 void add_selection(ReportLines& lines, const Selection& selection, const Post& post,
@@ -328,8 +334,9 @@ std::vector<std::string> render(const Report& report) {
   ReportLines lines(std::max(report.lines, verse_list ? report.verse_list.lines : 0));
   lines.add(std::string("選句チェック　") +
             (report.ascending ? "ログ昇順（古い発言が先）" : "ログ降順（新しい発言が先）"));
-  lines.add(verse_list ? "左の数字は senku.log の行番号です（■kaiku.log の下では kaiku.log の行番号）。"
-                       : "左の数字は senku.log の行番号です。");
+  lines.add(verse_list
+                ? "左の数字は senku.log の行番号です（■kaiku.log の下では kaiku.log の行番号）。"
+                : "左の数字は senku.log の行番号です。");
   lines.add("★エラー・警告　☆無効になった発言のエラー・警告　※確認");
   if (verse_list) add_verse_list(lines, report);
   for (const Post& post : report.posts) {

@@ -91,8 +91,8 @@ void ScanWatch::selector_registered(std::string_view, std::size_t) {
   counted_[taken_name_] = open_;
   add_selection(std::move(selection));
   // Names alike once folded are told apart by the tally: say so at the later start.
-  auto [alike, first] = folded_names_.try_emplace(folded_codes(taken_name_, Folding::kName),
-                                                  taken_name_, current_);
+  auto [alike, first] =
+      folded_names_.try_emplace(folded_codes(taken_name_, Folding::kName), taken_name_, current_);
   if (!first && alike->second.first != taken_name_) {
     Item note{Item::kSimilarName, current_.number, 0, {alike->second.second}};
     note.text = alike->second.first;
@@ -360,14 +360,16 @@ void ListWatch::verse_taken(std::size_t, std::size_t verse, const hvnr100::OtRec
     dashes_first_ = list_.notes.back().kind == Item::kDashLike;
   }
   // HVNR200 finds the first verse of a comparison text: a second one never gets a point.
-  auto [earlier, first] = compared_.try_emplace(std::string(record.O_TEXT_CMP.view()), verse, current_);
+  auto [earlier, first] =
+      compared_.try_emplace(std::string(record.O_TEXT_CMP.view()), verse, current_);
   if (!first) {
     Item same = note(Item::kSameVerse);
     same.value = earlier->second.first;
     same.quoted = {earlier->second.second, current_};
     list_.notes.push_back(std::move(same));
   }
-  if (record.O_LNG.value() > record.O_TEXT_CMP.bytes.size()) list_.notes.push_back(note(Item::kCutVerse));
+  if (record.O_LNG.value() > record.O_TEXT_CMP.bytes.size())
+    list_.notes.push_back(note(Item::kCutVerse));
   last_verse_ = current_;
 }
 
@@ -377,7 +379,8 @@ void ListWatch::passed_over(std::size_t, PassedOver why) {
 }
 
 void ListWatch::ended_abnormally(const Stop& why) {
-  Stopped stopped{why.kind, std::string(why.before) + std::string(why.text) + std::string(why.status),
+  Stopped stopped{why.kind,
+                  std::string(why.before) + std::string(why.text) + std::string(why.status),
                   why.path != nullptr ? why.path : "", std::string(why.status)};
   stopped.verse_list = true;
   report_.stopped.push_back(std::move(stopped));

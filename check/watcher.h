@@ -52,19 +52,19 @@ class ScanWatch final : public hvnr200::ScanObserver {
   };
   // What the scan did with the line told last, gathered until the next line is read.
   struct Fate {
-    bool tallied = false;     // a selection line, counted or not
-    bool no_verse = false;    // a selection line that names no verse
-    bool passed = false;      // passed over to the next post header
+    bool tallied = false;   // a selection line, counted or not
+    bool no_verse = false;  // a selection line that names no verse
+    bool passed = false;    // passed over to the next post header
     PassedOver why = PassedOver::kAfterEndMarker;
-    bool no_start = false;    // examined while no selection is open: no start
-    bool header = false;      // a post header
+    bool no_start = false;  // examined while no selection is open: no start
+    bool header = false;    // a post header
   };
   // A line that would open a selection among lines the scan did not read as one, with the
   // lines after it, until it is known whether they name verses.
   struct Unread {
     bool open = false;
     Place place;
-    std::size_t at = 0;     // where the note goes among the place's items
+    std::size_t at = 0;  // where the note goes among the place's items
     Item item{Item::kUnread};
     std::size_t naming = 0;  // lines that name a verse, or are near one
     std::size_t lines = 0;   // lines after it

@@ -113,9 +113,7 @@ void Hvnr200::skip_to_post_header(ScanObserver::PassedOver why) {
 void Hvnr200::detect_selection_start() {
   SelectionStart start = examine_start(WI_REC);
   switch (start.outcome) {
-    case SelectionStart::kNone:
-      tell(observer, &ScanObserver::no_start, line_number);
-      return;
+    case SelectionStart::kNone: tell(observer, &ScanObserver::no_start, line_number); return;
     case SelectionStart::kNameTooShort:
       tell(observer, &ScanObserver::start_refused, line_number,
            ScanObserver::StartRefusal::kNameTooShort);

@@ -79,14 +79,16 @@ std::vector<std::string> report_on(std::vector<std::string> posts, char order,
   for (const std::string& line : expected) {
     from = std::find(from, lines.end(), line);
     if (from == lines.end())
-      return ::testing::AssertionFailure() << "no line, in this order:\n" << utf8({}, line)
-                                           << "in the report:\n" << utf8(lines);
+      return ::testing::AssertionFailure() << "no line, in this order:\n"
+                                           << utf8({}, line) << "in the report:\n"
+                                           << utf8(lines);
   }
   for (const std::string& fragment : absent)
     for (const std::string& line : lines)
       if (line.find(fragment) != std::string::npos)
-        return ::testing::AssertionFailure() << "a line holds " << utf8({}, fragment)
-                                             << "in the report:\n" << utf8(lines);
+        return ::testing::AssertionFailure()
+               << "a line holds " << utf8({}, fragment) << "in the report:\n"
+               << utf8(lines);
   return ::testing::AssertionSuccess();
 }
 
@@ -106,9 +108,9 @@ const std::string kNotRead = "選句として読まれない行";
 
 struct Situation {
   const char* name;
-  std::vector<std::string> posts;      // oldest first
-  std::vector<std::string> ascending;  // lines the report holds, in this order
-  std::vector<std::string> descending; // the same with order 2, when it differs
+  std::vector<std::string> posts;        // oldest first
+  std::vector<std::string> ascending;    // lines the report holds, in this order
+  std::vector<std::string> descending;   // the same with order 2, when it differs
   std::vector<std::string> absent = {};  // fragments no line may hold, in either order
 };
 
@@ -123,7 +125,8 @@ void check_situations(const std::vector<Situation>& situations) {
   }
 }
 
-const std::string kOther = "00120/00100 千鳥　09/20\n千鳥選\n" + lines_of({1, 2, 4, 5, 7}) + "以上\n";
+const std::string kOther =
+    "00120/00100 千鳥　09/20\n千鳥選\n" + lines_of({1, 2, 4, 5, 7}) + "以上\n";
 
 TEST(CheckNotes, NameTheSelectionsTheScanNeverRead) {
   check_situations({
@@ -132,8 +135,9 @@ TEST(CheckNotes, NameTheSelectionsTheScanNeverRead) {
             lines_of({7, 11}) + "柿ひとつ残して空の高さかなあ\n" + lines_of({5}) + "以上\n",
         kOther},
        {" 1  ■00102/00100 石蕗　09/02", kUnreadAfterEnd, " 9      野分選",
-        "10        7番 竜田川　紅葉流るる　夕べかな", "11       11番 柿ひとつ　残して空の　高さかな",
-        "12      柿ひとつ残して空の高さかなあ", "13        5番 手袋の　片方だけが　塀の上",
+        "10        7番 竜田川　紅葉流るる　夕べかな",
+        "11       11番 柿ひとつ　残して空の　高さかな", "12      柿ひとつ残して空の高さかなあ",
+        "13        5番 手袋の　片方だけが　塀の上",
         "12    ※もしかして 11番「柿ひとつ　残して空の　高さかな」（「あ」は句にありません）",
         "15  ■00120/00100 千鳥　09/20"},
        {" 9  ■00102/00100 石蕗　09/02", kUnreadAfterEnd, "17      野分選",
@@ -145,9 +149,8 @@ TEST(CheckNotes, NameTheSelectionsTheScanNeverRead) {
         kOther},
        {" 7        6番 秋晴れや　コーヒーの香る　喫茶店",
         "      ※５句の後に「以上」がないので、読まなかった行：",
-        " 8      ００１０４／００１００　遊子　09/04",
-        " 8    " + kNotAHeader,
-        kUnreadAfterFifth, " 9      遊子選", "10        7番 竜田川　紅葉流るる　夕べかな",
+        " 8      ００１０４／００１００　遊子　09/04", " 8    " + kNotAHeader, kUnreadAfterFifth,
+        " 9      遊子選", "10        7番 竜田川　紅葉流るる　夕べかな",
         "14        4番 八ヶ岳　雲の切れ間の　初紅葉"},
        {"15        6番 秋晴れや　コーヒーの香る　喫茶店",
         "      ※５句の後に「以上」がないので、読まなかった行：",
@@ -160,9 +163,8 @@ TEST(CheckNotes, NameTheSelectionsTheScanNeverRead) {
             "以上\n００１０４／００１００　遊子　09/04\n遊子選\n" + lines_of({7, 11, 1, 2, 4}) +
             "以上\n",
         kOther},
-       {"      " + kNotAHeader,
-        " 9      ００１０４／００１００　遊子　09/04", kUnreadAfterEnd, "10      遊子選",
-        "11        7番 竜田川　紅葉流るる　夕べかな"},
+       {"      " + kNotAHeader, " 9      ００１０４／００１００　遊子　09/04", kUnreadAfterEnd,
+        "10      遊子選", "11        7番 竜田川　紅葉流るる　夕べかな"},
        {"      " + kNotAHeader, "17      ００１０４／００１００　遊子　09/04", kUnreadAfterEnd,
         "18      遊子選", "19        7番 竜田川　紅葉流るる　夕べかな"}},
 
@@ -171,17 +173,15 @@ TEST(CheckNotes, NameTheSelectionsTheScanNeverRead) {
             "００１０４／００１００　遊子　09/04\n遊子選\n" + lines_of({7, 11, 1, 2, 4}) + "以上\n",
         kOther},
        {" 2    ◎集計　選句者 石蕗", "      ★開句にこの句はありません",
-        " 5      ００１０４／００１００　遊子　09/04",
-        " 5    " + kNotAHeader,
-        " 6      遊子選", " 6    " + kUnreadInSelection,
-         " 7        7番 竜田川　紅葉流るる　夕べかな"},
+        " 5      ００１０４／００１００　遊子　09/04", " 5    " + kNotAHeader, " 6      遊子選",
+        " 6    " + kUnreadInSelection, " 7        7番 竜田川　紅葉流るる　夕べかな"},
        {"10    ◎集計　選句者 石蕗", "      ★開句にこの句はありません",
         "13      ００１０４／００１００　遊子　09/04", "13    " + kNotAHeader, "14      遊子選",
         "14    " + kUnreadInSelection, "15        7番 竜田川　紅葉流るる　夕べかな"}},
 
       {"a quoted start, chatter with 選, a line ending in 選 with no verse after it",
-       {"00105/00100 石蕗　09/05\n石蕗選\n" + lines_of({1, 2, 4, 5, 6}) +
-            "以上\n＞千鳥選\n" + lines_of({7, 11}) + "選句はあとで送ります。\n迷った末の選\nまた来週。\n",
+       {"00105/00100 石蕗　09/05\n石蕗選\n" + lines_of({1, 2, 4, 5, 6}) + "以上\n＞千鳥選\n" +
+            lines_of({7, 11}) + "選句はあとで送ります。\n迷った末の選\nまた来週。\n",
         kOther},
        {"◆まとめ"},
        {},
@@ -195,14 +195,19 @@ TEST(CheckNotes, TellLinesThatLookLikeAHeader) {
     const char* why;  // what the note says after its phrase, or "" for no note
   };
   const Case kCases[] = {
-      {"００１０４／００１００　遊子", "（数字が全角、「／」が全角）。行頭から半角で 00104/00100 と書けば見出しです"},
+      {"００１０４／００１００　遊子",
+       "（数字が全角、「／」が全角）。行頭から半角で 00104/00100 と書けば見出しです"},
       {"00104／00100 遊子", "（「／」が全角）。行頭から半角で 00104/00100 と書けば見出しです"},
       {" 00104/00100 遊子", "（行頭に空白）。行頭から半角で 00104/00100 と書けば見出しです"},
       {"　00104/00100 遊子", "（行頭に空白）。行頭から半角で 00104/00100 と書けば見出しです"},
-      {"Re:00104/00100 遊子", "（数字の前に「Re:」）。行頭から半角で 00104/00100 と書けば見出しです"},
-      {"0104/00100 遊子", "（前の数字が4桁）。見出しは行頭から半角数字５桁、「/」、半角数字５桁です"},
-      {"00104/0010 遊子", "（後の数字が4桁）。見出しは行頭から半角数字５桁、「/」、半角数字５桁です"},
-      {"001044/00100 遊子", "（前の数字が6桁）。見出しは行頭から半角数字５桁、「/」、半角数字５桁です"},
+      {"Re:00104/00100 遊子",
+       "（数字の前に「Re:」）。行頭から半角で 00104/00100 と書けば見出しです"},
+      {"0104/00100 遊子",
+       "（前の数字が4桁）。見出しは行頭から半角数字５桁、「/」、半角数字５桁です"},
+      {"00104/0010 遊子",
+       "（後の数字が4桁）。見出しは行頭から半角数字５桁、「/」、半角数字５桁です"},
+      {"001044/00100 遊子",
+       "（前の数字が6桁）。見出しは行頭から半角数字５桁、「/」、半角数字５桁です"},
       {"2024/09/04 遊子", ""},
       {"締切は9/10です。", ""},
       {"＞00104/00100 遊子", ""},
@@ -241,8 +246,8 @@ TEST(CheckNotes, NameVersesWrittenWhereNoSelectionIsRead) {
         "この発言には選句開始の行（名前と「選」）がありません。訂正の投稿なら、元の選句を直してください"}},
 
       {"a verse before the selection start",
-       {"00109/00100 千鳥　09/09\n花火果て　川面に残る　月ひとつ\n千鳥選\n" + lines_of({2, 4, 5, 6, 7}) +
-        "以上\n"},
+       {"00109/00100 千鳥　09/09\n花火果て　川面に残る　月ひとつ\n千鳥選\n" +
+        lines_of({2, 4, 5, 6, 7}) + "以上\n"},
        {"2    ※選句として読まれない行：1番「花火果て　川面に残る　月ひとつ」と同じ句です。"
         "選句開始（3行）より前にあります",
         "3    ◎集計　選句者 千鳥"},
@@ -282,17 +287,23 @@ TEST(CheckNotes, SuggestTheVerseMeant) {
        "8番「ＮＨＫの　天気予報や　台風来」（半角の「nhk」ではなく全角の「ＮＨＫ」）"},
       {"雪の夜~遠き汽笛の聞こえけり",
        "9番「雪の夜～遠き汽笛の　聞こえけり」（半角の「~」ではなく全角の「～」）"},
-      {"ゴ－ルまであと一キロの汗拭ふ", "10番「ゴールまで　あと一キロの　汗拭ふ」（「－」ではなく「ー」）"},
+      {"ゴ－ルまであと一キロの汗拭ふ",
+       "10番「ゴールまで　あと一キロの　汗拭ふ」（「－」ではなく「ー」）"},
       {"ゴ-ルまであと一キロの汗拭ふ",
        "10番「ゴールまで　あと一キロの　汗拭ふ」（半角の「-」ではなく全角の「ー」）"},
-      {"◎花火果て川面に残る月ひとつ", "1番「花火果て　川面に残る　月ひとつ」（先頭の「◎」は句にありません）"},
-      {"1.花火果て川面に残る月ひとつ", "1番「花火果て　川面に残る　月ひとつ」（先頭の「1.」は句にありません）"},
-      {"①花火果て川面に残る月ひとつ", "1番「花火果て　川面に残る　月ひとつ」（先頭の「①」は句にありません）"},
+      {"◎花火果て川面に残る月ひとつ",
+       "1番「花火果て　川面に残る　月ひとつ」（先頭の「◎」は句にありません）"},
+      {"1.花火果て川面に残る月ひとつ",
+       "1番「花火果て　川面に残る　月ひとつ」（先頭の「1.」は句にありません）"},
+      {"①花火果て川面に残る月ひとつ",
+       "1番「花火果て　川面に残る　月ひとつ」（先頭の「①」は句にありません）"},
       {"・（２）花火果て川面に残る月ひとつ",
        "1番「花火果て　川面に残る　月ひとつ」（先頭の「・（２）」は句にありません）"},
       {"手袋の片方だけが塀の下", "5番「手袋の　片方だけが　塀の上」（「下」ではなく「上」）"},
-      {"手袋の片方だけが壁の下", "5番「手袋の　片方だけが　塀の上」（「壁」ではなく「塀」、「下」ではなく「上」）"},
-      {"柿ひとつ残して空の高さか", "11番「柿ひとつ　残して空の　高さかな」（「な」が抜けています）"},
+      {"手袋の片方だけが壁の下",
+       "5番「手袋の　片方だけが　塀の上」（「壁」ではなく「塀」、「下」ではなく「上」）"},
+      {"柿ひとつ残して空の高さか",
+       "11番「柿ひとつ　残して空の　高さかな」（「な」が抜けています）"},
       {"ABC句会", "12番「ＡＢＣ句会」（半角の「ABC」ではなく全角の「ＡＢＣ」）"},
       // Three characters apart, a short verse a character apart, and an unrelated line.
       {"手袋の両方だけが壁の下", ""},
@@ -323,9 +334,9 @@ TEST(CheckNotes, TellSelectorNamesAlike) {
     bool alike;
   };
   const Case kCases[] = {
-      {"Sora", "sora", true},    {"Sora", "ＳＯＲＡ", true}, {"そら", "ソラ", true},
-      {"ソラ", "ｿﾗ", true},      {"髙橋", "高橋", true},     {"風太", "風大", false},
-      {"ケイ", "カイ", false},   {"Sora", "Sara", false},
+      {"Sora", "sora", true},  {"Sora", "ＳＯＲＡ", true}, {"そら", "ソラ", true},
+      {"ソラ", "ｿﾗ", true},    {"髙橋", "高橋", true},     {"風太", "風大", false},
+      {"ケイ", "カイ", false}, {"Sora", "Sara", false},
   };
   for (const Case& c : kCases) {
     for (char order : {'1', '2'}) {
@@ -336,7 +347,8 @@ TEST(CheckNotes, TellSelectorNamesAlike) {
         continue;
       }
       // Said at the start met later in senku.log, quoting the other.
-      std::string later = order == '1' ? c.second : c.first, earlier = order == '1' ? c.first : c.second;
+      std::string later = order == '1' ? c.second : c.first,
+                  earlier = order == '1' ? c.first : c.second;
       EXPECT_TRUE(shows(lines, {"10    ◎集計　選句者 " + later,
                                 "      ※似た選句者名：「" + earlier +
                                     "」と同じ人かもしれません。別の選句者として数えています",
@@ -370,14 +382,16 @@ TEST(CheckNotes, CheckTheVerseList) {
   };
   const Case kCases[] = {
       {"the closing dashed line typed with the input method on, remarks after it",
-       list("00100/00100 幹事\n-----\n", verses, "ーーーーーーーーーー\n選句は５句、９月１０日までにお願いします。\n"),
+       list("00100/00100 幹事\n-----\n", verses,
+            "ーーーーーーーーーー\n選句は５句、９月１０日までにお願いします。\n"),
        {"左の数字は senku.log の行番号です（■kaiku.log の下では kaiku.log の行番号）。",
         "    ■kaiku.log（開句 8句：３の倍数ではありません）",
         "      ※../data/kaiku.dat の句が kaiku.log と合いません（3番から）。HVNR100 を実行し直してください",
         " 9    ※開句の終わりの区切り線がありません：7番のこの行から後も句として読みました。"
         "この行を「-----」にしてください",
         "      ※区切り線に似た行：7番の句として読みました。区切り線は行頭から半角の「-」を５つ以上です",
-        " 9      ーーーーーーーーーー", "      ※句ではない行かもしれません：8番の句として読みました",
+        " 9      ーーーーーーーーーー",
+        "      ※句ではない行かもしれません：8番の句として読みました",
         "10      選句は５句、９月１０日までにお願いします。"}},
       {"three stray lines: a multiple of three, and still a word",
        list("-----\n", verses, "＝＝＝＝＝＝\nよろしく。\n締切は１０日\n"),
@@ -392,8 +406,9 @@ TEST(CheckNotes, CheckTheVerseList) {
         "     ※区切り線に似た行：区切り線と見なしません。区切り線は行頭から半角の「-」を５つ以上です",
         "1      ーーーーー", "9      お願いします。"}},
       {"a space before the dashes; a verse twice; a verse past 56 bytes",
-       list("-----\n", verses + kVerses[0] + "\n" +
-                           "山路来て何やらゆかしすみれ草　旅の途中の一休み　芭蕉の句を思ふ\n",
+       list("-----\n",
+            verses + kVerses[0] + "\n" +
+                "山路来て何やらゆかしすみれ草　旅の途中の一休み　芭蕉の句を思ふ\n",
             "　-----\n"),
        {"    ■kaiku.log（開句 9句）",
         "      ※同じ句がもうあります：7番は 1番と同じ句です。選句はすべて 1番に数えます",
@@ -411,7 +426,8 @@ TEST(CheckNotes, CheckTheVerseList) {
     EXPECT_TRUE(shows(report_on({kOther}, '1', c.kaiku_log), c.expected));
   }
   // A verse list as it should be gets no section.
-  EXPECT_TRUE(shows(report_on({kOther}, '1'), {"左の数字は senku.log の行番号です。"}, {"kaiku.log"}));
+  EXPECT_TRUE(shows(report_on({kOther}, '1'), {"左の数字は senku.log の行番号です。"},
+                    {"kaiku.log"}));
 }
 
 // A gathering with the usual slips, as a trial organiser pasted it: hvn_check's whole
@@ -424,8 +440,9 @@ TEST(HvnCheckNotesRun, ReportsAGatheringWithSlips) {
   RunResult run = folder.program("hvn_check", "", "", {"1"});
   EXPECT_EQ(run.status, 0);
   std::string expected;
-  ASSERT_TRUE(text::to_shift_jis(
-                  read_file(HVN_SOURCE_DIR "/check/tests/fixtures/slips/check.utf-8.txt"), expected)
+  ASSERT_TRUE(text::to_shift_jis(read_file(HVN_SOURCE_DIR
+                                           "/check/tests/fixtures/slips/check.utf-8.txt"),
+                                 expected)
                   .empty());
   std::string report = folder.get("../check.txt"), report_utf8;
   text::to_utf8(report, report_utf8);

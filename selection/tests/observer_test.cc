@@ -153,7 +153,8 @@ TEST(Hvnr200Observer, TellsEachDecisionWhereItIsMade) {
     Watched watched = watch(c.senku_log, c.order);
     EXPECT_EQ(watched.status, 0);
     EXPECT_EQ(watched.transcript.text, c.transcript);
-    EXPECT_EQ(watched.transcript.verses, "1 春の風\n2 夏の雨\n3 秋の月\n4 冬の雪\n5 花の色\n6 鳥の声\n");
+    EXPECT_EQ(watched.transcript.verses,
+              "1 春の風\n2 夏の雨\n3 秋の月\n4 冬の雪\n5 花の色\n6 鳥の声\n");
   }
 }
 

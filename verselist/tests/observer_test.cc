@@ -56,9 +56,8 @@ TEST(Hvnr100Observer, TellsWhatBecomesOfEachLine) {
        "第８回\n-----\n古池や\n\n　　\n夏草や\n---------- 以上\nよろしく\n", 0, 7,
        "1 before the list\n2 dashed, opens\n3 verse 1 古池や 6\n4 blank\n5 blank\n"
        "6 verse 2 夏草や 6\n7 dashed, closes\n"},
-      {"no closing line: every line after the first is a verse",
-       "-----\n古池や\n　よろし く。　\n", 0, 3,
-       "1 dashed, opens\n2 verse 1 古池や 6\n3 verse 2 よろしく。 13\n"},
+      {"no closing line: every line after the first is a verse", "-----\n古池や\n　よろし く。　\n",
+       0, 3, "1 dashed, opens\n2 verse 1 古池や 6\n3 verse 2 よろしく。 13\n"},
       {"no dashed line at all", "古池や\n夏草や\n", 0, 2, "1 before the list\n2 before the list\n"},
       {"no verse list", "-", 1, 0, "stop IN-FILE OPEN ERROR 35\n"},
   };
