@@ -29,7 +29,11 @@ std::optional<std::size_t> read_some(std::FILE* file, std::span<char> bytes);
 using Entry = int (*)(void*);
 extern const char kLibrarySuffix[];  // ".so" or ".dll"
 // The running program's folder, ending in a separator; null when the system cannot
-// tell it. Never the working folder in its place: a library left there is not ours.
+// tell it. Never the working folder in its place: a library left there is not ours. On
+// Windows it is shown in code page 932, the console's ('?' for a character it lacks),
+// and exists() and load_library() take a path that begins with it by the folder's own
+// wide name, so a folder the system's ANSI code page cannot name (句会 on a Windows not
+// set to Japanese) works all the same.
 const char* program_folder();
 bool exists(const char* path);                       // anything there: a file, a folder
 void* load_library(const char* path);                // null when it cannot be loaded

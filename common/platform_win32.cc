@@ -40,28 +40,59 @@ std::optional<std::size_t> read_some(std::FILE* file, std::span<char> bytes) {
   return static_cast<std::size_t>(n);
 }
 
+// The folder in full, as the system names it: the wide calls take it whatever the ANSI
+// code page could write of it.
+wchar_t g_program_folder[32768];
+std::size_t g_program_folder_length;
+
 const char* program_folder() {
-  static char folder[MAX_PATH + 1];
+  // Shown in code page 932, the console's, which the programs set: a character it lacks
+  // shows as '?'. A folder with a Japanese name then shows as it is on any system.
+  static char folder[sizeof g_program_folder];
   if (folder[0] == '\0') {
-    DWORD n = GetModuleFileNameA(nullptr, folder, MAX_PATH);
-    char* cut = nullptr;
-    if (n > 0 && n < MAX_PATH) {
-      cut = std::strrchr(folder, '\\');
-      if (cut == nullptr) cut = std::strrchr(folder, '/');
-    }
-    if (cut == nullptr) {
+    DWORD n = GetModuleFileNameW(nullptr, g_program_folder, 32767);
+    std::size_t cut = n;
+    while (cut > 0 && g_program_folder[cut - 1] != L'\\' && g_program_folder[cut - 1] != L'/') --cut;
+    if (n == 0 || n >= 32767 || cut == 0) return nullptr;
+    g_program_folder[cut] = L'\0';
+    g_program_folder_length = cut;
+    if (WideCharToMultiByte(932, 0, g_program_folder, -1, folder, sizeof folder, "?", nullptr) <= 0) {
       folder[0] = '\0';
       return nullptr;
     }
-    cut[1] = '\0';
   }
   return folder;
 }
 
-bool exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+namespace {
+
+// `path` in full and wide: its beginning that is program_folder() becomes the folder's
+// own name. Null when it does not fit.
+const wchar_t* wide_path(const char* path) {
+  static wchar_t wide[sizeof g_program_folder / sizeof(wchar_t) + MAX_PATH];
+  std::size_t used = 0;
+  const char* folder = program_folder();
+  std::size_t length = folder == nullptr ? 0 : std::strlen(folder);
+  if (length > 0 && std::strncmp(path, folder, length) == 0) {
+    std::memcpy(wide, g_program_folder, g_program_folder_length * sizeof(wchar_t));
+    used = g_program_folder_length;
+    path += length;
+  }
+  int n = MultiByteToWideChar(932, 0, path, -1, wide + used,
+                              static_cast<int>(sizeof wide / sizeof(wchar_t) - used));
+  return n > 0 ? wide : nullptr;
+}
+
+}  // namespace
+
+bool exists(const char* path) {
+  const wchar_t* wide = wide_path(path);
+  return wide != nullptr && GetFileAttributesW(wide) != INVALID_FILE_ATTRIBUTES;
+}
 
 void* load_library(const char* path) {
-  HMODULE library = LoadLibraryA(path);
+  const wchar_t* wide = wide_path(path);
+  HMODULE library = wide == nullptr ? nullptr : LoadLibraryW(wide);
   if (library == nullptr) {
     DWORD error = GetLastError();
     // The system's texts name the file as an insert ("%1 is not a valid ..."): give it.

@@ -1,10 +1,14 @@
-// The work of the organiser's scripts around the programs, which read, show and write
-// Shift-JIS only: reading the posts as UTF-8 or Shift-JIS (code page 932, through glibc's
-// iconv) into the Shift-JIS the programs read, the log order their post numbers tell, the
-// gathering number as typed, and the programs' console shown on a UTF-8 terminal.
+// The organiser's text work around the programs, which read, show and write Shift-JIS
+// only: a post read as UTF-8 or Shift-JIS into the Shift-JIS the programs read, and the
+// programs' files and console shown in UTF-8. Every converter streams: it takes its input
+// in pieces of any size, holds at most one character and a line end between them, keeps
+// the first few problems and counts the rest, and gives the same output however the input
+// is cut. Characters go through code page 932 of the system (cp932.h). Messages are
+// Japanese, in UTF-8.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,90 +22,159 @@ enum class Encoding {
   kNeither,
 };
 
-struct Classification {
-  Encoding encoding;
-  // For kNeither: the lines (from 1) where each reading first fails.
+// A post header as HVNR200 finds it: its number (the first five digits) and its line.
+struct PostNumber {
+  std::uint32_t number;
+  std::size_t line;
+};
+
+// What a first reading of a post tells, before anything is written. Lines count from 1,
+// and LF, CR LF and a lone CR each end one, as editors and the copy have them.
+struct Survey {
+  Encoding encoding = Encoding::kAscii;
+  // For kNeither: the lines where each reading first fails. A NUL byte fails both:
+  // text has none, UTF-16 has many.
   std::size_t not_utf8_line = 0;
   std::size_t not_shift_jis_line = 0;
+  bool blank = true;  // nothing but spaces, tabs and line ends (and a byte-order mark)
+  std::vector<PostNumber> post_numbers;  // every post header, in the order they stand
 };
-// A NUL byte fails both readings: text has none, UTF-16 has many.
-Classification classify(std::string_view bytes);
 
-// Every line end as LF: CR LF and a lone CR each end one line, as editors show them.
-// Neither byte occurs inside a UTF-8 or a Shift-JIS character, so the text stays whole.
-std::string with_lf_line_ends(std::string_view bytes);
+class Surveyor {
+ public:
+  void feed(std::string_view bytes);
+  Survey finish();
 
-// One character or byte a conversion could not take, with the line (from 1) it is on and
-// a message that names it in ASCII and UTF-8: «the character "😀" (U+1F600) has no
-// Shift-JIS form: taken as 〓».
+ private:
+  void end_line();
+
+  Survey survey_;
+  std::size_t line_ = 1;
+  bool after_cr_ = false;
+  bool utf8_failed_ = false, shift_jis_failed_ = false;
+  std::string utf8_held_;        // an incomplete UTF-8 character
+  std::string shift_jis_held_;   // a lead byte
+  std::string line_start_;       // the first bytes of the line, for its post header
+  std::uint64_t offset_ = 0;
+  std::size_t mark_matched_ = 0;  // leading bytes of a byte-order mark
+};
+Survey survey(std::string_view bytes);
+
+// A character or byte a conversion could not take as it is: its line and what was done.
 struct Problem {
   std::size_t line;
-  std::string message;
+  std::string message;  // «「😀」(U+1F600) は Shift-JIS にないので 〓 にしました»
 };
 
-// UTF-8 to Shift-JIS, a leading byte-order mark dropped. Every character without a
-// Shift-JIS form and every invalid byte becomes 〓 (81 AC) and one Problem, so the text
-// always comes out whole, line for line. Forms that several Unicode characters share map
-// to the one Shift-JIS character (〜 and ～ both give 81 60), as browsers write either.
-std::vector<Problem> to_shift_jis(std::string_view utf8, std::string& shift_jis);
+// The problems of one file: the first `kept` with their messages, the rest counted only,
+// so that a file of nothing but emoji costs no more than any other.
+class Problems {
+ public:
+  explicit Problems(std::size_t kept) : kept_(kept) {}
+  bool keeps_more() const { return list_.size() < kept_; }
+  void add(std::size_t line, std::string message);  // called only while keeps_more()
+  void count_one() { ++total_; }
+  const std::vector<Problem>& kept() const { return list_; }
+  std::size_t total() const { return total_; }
 
-// Shift-JIS to UTF-8. A byte that starts no Shift-JIS character (the lone first byte of a
-// character cut at a field's width, say) becomes U+FFFD and one Problem; the rest of the
-// text is converted all the same.
+ private:
+  std::size_t kept_;
+  std::vector<Problem> list_;
+  std::size_t total_ = 0;
+};
+
+// How many problems of a file the organiser is shown.
+inline constexpr std::size_t kProblemsShown = 20;
+
+// A post into the Shift-JIS the programs read, line for line: LF line ends, a leading
+// byte-order mark dropped. Each character without a Shift-JIS form, each control
+// character (C0 but TAB and the line ends, DEL, C1), each character that displays nothing
+// (tag characters, joiners, direction marks) and each byte that starts no character
+// becomes 〓 (81 AC) and one problem, so that none of them reaches the programs or the
+// files they write. Forms that the board shows for one Shift-JIS character come to it
+// (〜 and ～ both give 81 60); ¥ and ‾ take their Shift-JIS bytes 5C and 7E.
+class PostConverter {
+ public:
+  // kAscii and kUtf8 are read as UTF-8, kShiftJis as it is (checked all the same).
+  explicit PostConverter(Encoding from, std::size_t kept = kProblemsShown);
+  void feed(std::string_view bytes, std::string& out);  // appends to `out`
+  void finish(std::string& out);
+  const Problems& problems() const { return problems_; }
+
+ private:
+  void take(char32_t code, std::string_view raw, std::string& out);
+  void take_shift_jis(std::string_view raw, std::string& out);
+  void line_end(char c, std::string& out);
+  void geta(std::string& out);
+  template <class Message>
+  void problem(Message message);
+
+  bool from_utf8_;
+  bool started_ = false;  // for the byte-order mark
+  bool after_cr_ = false;
+  std::size_t line_ = 1;
+  std::string held_;
+  Problems problems_;
+};
+
+// A Shift-JIS file (the listing, the check report, a run log) into UTF-8, line ends as
+// they are. A byte that starts no character becomes U+FFFD (and one problem), a control
+// byte but TAB and the line ends its mark of the Control Pictures block: the copy never
+// acts on a terminal it is shown on.
+class Utf8Converter {
+ public:
+  explicit Utf8Converter(std::size_t kept = kProblemsShown);
+  void feed(std::string_view bytes, std::string& out);
+  void finish(std::string& out);
+  const Problems& problems() const { return problems_; }
+
+ private:
+  void take(char32_t code, std::string_view raw, std::string& out);
+
+  std::size_t line_ = 1;
+  std::string held_;
+  Problems problems_;
+};
+
+// All of a text at once, with all its problems.
+std::vector<Problem> to_shift_jis(std::string_view utf8, std::string& shift_jis);
 std::vector<Problem> to_utf8(std::string_view shift_jis, std::string& utf8);
 
-// The order of the posts in senku.log (Shift-JIS, LF line ends), read from their numbers:
-// the first five digits of every line that begins as the programs' post header does
-// (five digits, "/", five digits). `order` is 1 when each number is above the one before,
-// 2 when each is below, 0 when neither or with fewer than two headers; `why` says so with
-// the numbers and lines that show it.
-struct LogOrder {
-  int order;
-  std::string why;
-};
-LogOrder read_log_order(std::string_view posts);
-
-// The gathering number in what the organiser typed (UTF-8), read more leniently than
-// HVNR300 reads its prompt: the one number in it, in half-width or full-width digits,
-// whatever text stands around it ("第８回" gives 8), checked by HVNR300's own rule. 0,
-// with `why` set, when there is no number, more than one, or one outside 1 to 999.
-unsigned gathering_number_in(std::string_view typed, std::string& why);
-
-// An answer the script gave a program: shown after its prompt, as a terminal would have
-// echoed it. Both in UTF-8.
+// An answer given to a program: `keys` (UTF-8) shown after `prompt` (the program's own
+// Shift-JIS bytes), as a terminal would have echoed them.
 struct Answer {
   std::string prompt, keys;
 };
 
-// The console converter: Shift-JIS bytes in, UTF-8 out, each character as soon as it is
-// complete. Control bytes from the posts show as the marks of the Control Pictures block
-// (ESC as ␛), never reaching the terminal as commands; LF stays the line end and takes
-// the spaces before it (the programs pad their fields), a CR just before it too.
+// The programs' console (Shift-JIS) shown in UTF-8, each character as soon as it is
+// complete. Control bytes show as the marks of the Control Pictures block (ESC as ␛),
+// never reaching the terminal as commands; LF stays the line end and takes the spaces
+// before it (the programs pad their fields), a CR just before it too.
 class ConsoleFilter {
  public:
   // `answers` in the order their prompts come, each shown once, with a line end.
   explicit ConsoleFilter(std::vector<Answer> answers = {});
-  // The UTF-8 of the characters completed by `bytes`; the first byte of a two-byte
-  // character at the end of `bytes`, and spaces that may end a line, wait for more.
+  // The UTF-8 of the characters completed by `bytes`; a lead byte at the end of `bytes`,
+  // and spaces that may end a line, wait for more.
   std::string feed(std::string_view bytes);
-  // At the end of the input: U+FFFD for a byte still waiting, and a line end for a
-  // line left open (the closing prompt, answered with Enter).
+  // At the end of the input: U+FFFD for a byte still waiting, and a line end for a line
+  // left open (the closing prompt, answered with Enter).
   std::string finish();
 
  private:
-  void show(std::string_view utf8, std::string& out);
+  void take(char32_t code, std::string_view raw, std::string& out);
   void show_held_spaces(std::string& out);
 
-  std::string held_;         // the first byte of a character still to complete
+  std::string held_;         // a lead byte
   std::string spaces_;       // spaces and CRs that a line end would drop
-  std::string recent_;       // what came last, for the next prompt to be found in
+  std::string recent_;       // the last bytes, for the next prompt to be found in
   std::vector<Answer> answers_;
   std::size_t next_answer_ = 0;
   bool line_open_ = false;   // something shown since the last line end
 };
 
-// Copies file descriptor `in` to `out` through a ConsoleFilter, with unbuffered reads
-// and writes, until `in` ends. False when a read or write fails.
-bool run_console(int in, int out, std::vector<Answer> answers = {});
+// `utf8` made safe to show on a terminal: control characters as their marks (C1 and
+// characters that display nothing as U+FFFD), bytes that are not UTF-8 as U+FFFD.
+std::string shown(std::string_view utf8);
 
 }  // namespace hvn::text

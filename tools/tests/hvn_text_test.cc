@@ -1,21 +1,20 @@
-// The encoding work in-process, and the console converter run as the scripts run it.
-// Plain literals here are Shift-JIS (the build's execution character set); u8 literals
-// are UTF-8.
+// The text work in-process: a post surveyed and converted however it is cut, the
+// programs' files and console in UTF-8, the log order and the gathering number. Literals
+// here are UTF-8 (this target's execution character set); Shift-JIS is written in hex or
+// read from the sample.
 #include "tools/hvn_text.h"
-
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/tests/run_folder.h"
+#include "tools/gathering_input.h"
 
 namespace hvn::text {
 namespace {
@@ -25,44 +24,78 @@ using namespace test;  // RunFolder, hex, padded ...: the helpers every test use
 using text::Encoding;
 using text::Problem;
 
-std::string utf8(std::u8string_view s) { return std::string(s.begin(), s.end()); }
-
 std::string sample(const std::string& name) {
   return read_file(HVN_SOURCE_DIR "/examples/sample/" + name);
 }
 
-struct ClassifyCase {
+std::string as_shift_jis(std::string_view utf8) {
+  std::string out;
+  EXPECT_TRUE(text::to_shift_jis(utf8, out).empty()) << utf8;
+  return out;
+}
+
+// `bytes` fed in pieces of `size` bytes (the last one shorter).
+template <class Converter>
+std::string fed_in_pieces(Converter& converter, std::string_view bytes, std::size_t size) {
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); i += size) converter.feed(bytes.substr(i, size), out);
+  converter.finish(out);
+  return out;
+}
+
+struct SurveyCase {
   const char* name;
   std::string bytes;
   Encoding encoding;
   std::size_t not_utf8_line, not_shift_jis_line;
+  bool blank;
 };
 
-TEST(HvnTextClassify, TellsAsciiUtf8ShiftJisAndNeither) {
-  const ClassifyCase cases[] = {
-      {"empty", "", Encoding::kAscii, 0, 0},
-      {"ascii", "00123/00045 abc\r\n", Encoding::kAscii, 0, 0},
-      {"utf-8", utf8(u8"春の風\n以上\n"), Encoding::kUtf8, 0, 0},
-      {"utf-8 byte-order mark", utf8(u8"\uFEFFabc\n"), Encoding::kUtf8, 0, 0},
-      {"shift-jis", "春の風\n以上\n", Encoding::kShiftJis, 0, 0},
-      {"shift-jis half-width katakana", "\xB1\xB2\n", Encoding::kShiftJis, 0, 0},
-      {"overlong utf-8 is no utf-8", "\xC0\xAF", Encoding::kShiftJis, 0, 0},
-      {"neither", "abc\n\n\xFF\xFE\n", Encoding::kNeither, 3, 3},
-      {"utf-16", std::string("a\0b\0", 4), Encoding::kNeither, 1, 1},
-      {"shift-jis, then utf-8", "以上\n" + utf8(u8"以上\n"), Encoding::kNeither, 1, 2},
+TEST(TextSurvey, TellsAsciiUtf8ShiftJisNeitherAndBlank) {
+  const SurveyCase cases[] = {
+      {"empty", "", Encoding::kAscii, 0, 0, true},
+      {"spaces, tabs and line ends", " \t\r\n\n \r", Encoding::kAscii, 0, 0, true},
+      {"a byte-order mark and a line end", "\xEF\xBB\xBF\r\n", Encoding::kUtf8, 0, 0, true},
+      {"a full-width space is text", "\xE3\x80\x80\n", Encoding::kUtf8, 0, 0, false},
+      {"ascii", "00123/00045 abc\r\n", Encoding::kAscii, 0, 0, false},
+      {"utf-8", "春の風\n以上\n", Encoding::kUtf8, 0, 0, false},
+      {"shift-jis", as_shift_jis("春の風\n以上\n"), Encoding::kShiftJis, 0, 0, false},
+      {"shift-jis half-width katakana", "\xB1\xB2\n", Encoding::kShiftJis, 0, 0, false},
+      {"overlong utf-8 is no utf-8", "\xC0\xAF", Encoding::kShiftJis, 0, 0, false},
+      {"neither", "abc\n\n\xFF\xFE\n", Encoding::kNeither, 3, 3, false},
+      {"lone cr and cr lf each end one line", "a\rb\r\nc\n\xFF", Encoding::kNeither, 4, 4, false},
+      {"utf-16", std::string("a\0b\0", 4), Encoding::kNeither, 1, 1, false},
+      {"shift-jis, then utf-8", as_shift_jis("以上\n") + "以上\n", Encoding::kNeither, 1, 2, false},
+      {"utf-8 cut at the end is no utf-8", "ab\n\xE4\xB8", Encoding::kShiftJis, 0, 0, false},
+      {"a lead byte at the end", "abc\n\x88", Encoding::kNeither, 2, 2, false},
   };
-  for (const ClassifyCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    text::Classification got = text::classify(c.bytes);
-    EXPECT_EQ(got.encoding, c.encoding);
-    EXPECT_EQ(got.not_utf8_line, c.not_utf8_line);
-    EXPECT_EQ(got.not_shift_jis_line, c.not_shift_jis_line);
+  for (const SurveyCase& c : cases) {
+    for (std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{4096}}) {
+      SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
+      text::Surveyor surveyor;
+      for (std::size_t i = 0; i < c.bytes.size(); i += piece) surveyor.feed(std::string_view(c.bytes).substr(i, piece));
+      text::Survey got = surveyor.finish();
+      EXPECT_EQ(got.encoding, c.encoding);
+      EXPECT_EQ(got.not_utf8_line, c.not_utf8_line);
+      EXPECT_EQ(got.not_shift_jis_line, c.not_shift_jis_line);
+      EXPECT_EQ(got.blank, c.blank);
+    }
   }
 }
 
-TEST(HvnTextClassify, TellsTheSample) {
-  EXPECT_EQ(text::classify(sample("kaiku.log")).encoding, Encoding::kShiftJis);
-  EXPECT_EQ(text::classify(sample("senku.log")).encoding, Encoding::kShiftJis);
+TEST(TextSurvey, FindsThePostHeadersAsHvnr200Does) {
+  // Line 1 behind a byte-order mark, a CR LF and a lone CR: the lines HVNR200 counts.
+  text::Survey got = text::survey("\xEF\xBB\xBF" "00001/00009 a\r\nchat\r00002/00001\n\n"
+                                  " 00003/00001\n00004-00001\n00010/00002");
+  ASSERT_EQ(got.post_numbers.size(), 3u);
+  EXPECT_EQ(got.post_numbers[0].number, 1u);
+  EXPECT_EQ(got.post_numbers[0].line, 1u);
+  EXPECT_EQ(got.post_numbers[1].number, 2u);
+  EXPECT_EQ(got.post_numbers[1].line, 3u);
+  EXPECT_EQ(got.post_numbers[2].number, 10u);
+  EXPECT_EQ(got.post_numbers[2].line, 7u);
+  EXPECT_EQ(text::survey(sample("senku.log")).post_numbers.size(), 13u);
+  EXPECT_EQ(text::survey(sample("senku.log")).encoding, Encoding::kShiftJis);
 }
 
 struct ConvertCase {
@@ -70,13 +103,16 @@ struct ConvertCase {
   std::string utf8, shift_jis;
 };
 
-TEST(HvnTextToShiftJis, ConvertsWhatHasAShiftJisForm) {
+TEST(TextPostConverter, ConvertsWhatHasAShiftJisFormLineForLine) {
   const ConvertCase cases[] = {
-      {"verse with line end", utf8(u8"春の風　ゆるり\r\n"), "春の風　ゆるり\r\n"},
-      {"byte-order mark dropped", utf8(u8"\uFEFF以上\n"), "以上\n"},
-      // A browser shows 81 60 as U+301C or U+FF5E, 81 7C as U+2212 or U+FF0D.
-      {"wave dash and minus, both forms", utf8(u8"〜～−－"), "\x81\x60\x81\x60\x81\x7C\x81\x7C"},
-      {"half-width katakana", utf8(u8"ｱｲ"), "\xB1\xB2"},
+      {"verse and line ends", "春の風　ゆるり\r\n夏\r秋\n", "\x8F\x74\x82\xCC\x95\x97\x81\x40\x82\xE4\x82\xE9\x82\xE8\n\x89\xC4\n\x8F\x48\n"},
+      {"byte-order mark dropped", "\uFEFF以上\n", "\x88\xC8\x8F\xE3\n"},
+      {"tab stays", "a\tb", "a\tb"},
+      // A browser writes 81 60 as U+301C or U+FF5E, 81 7C as U+2212 or U+FF0D, and so on.
+      {"wave dash and minus, both forms", "〜～−－", "\x81\x60\x81\x60\x81\x7C\x81\x7C"},
+      {"double bar, dash, cent, pound, not", "‖∥—―¢£¬", "\x81\x61\x81\x61\x81\x5C\x81\x5C\x81\x91\x81\x92\x81\xCA"},
+      {"yen sign and overline: their Shift-JIS bytes", "¥‾", "\x5C\x7E"},
+      {"half-width katakana", "ｱｲ", "\xB1\xB2"},
   };
   for (const ConvertCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -86,18 +122,28 @@ TEST(HvnTextToShiftJis, ConvertsWhatHasAShiftJisForm) {
   }
 }
 
-TEST(HvnTextToShiftJis, TakesEveryCharacterWithoutAShiftJisFormAsGetaMark) {
-  // Outside the assertion macros, which would turn these texts into Shift-JIS literals.
+TEST(TextPostConverter, MakesEveryOtherCharacterGetaWithAProblem) {
   const Problem expected[] = {
-      {2, utf8(u8"the character \"😀\" (U+1F600) has no Shift-JIS form: taken as 〓")},
-      {4, utf8(u8"the character \"🌸\" (U+1F338) has no Shift-JIS form: taken as 〓")},
-      {4, utf8(u8"the character \"é\" (U+00E9) has no Shift-JIS form: taken as 〓")},
-      {5, utf8(u8"the character (U+009B) has no Shift-JIS form: taken as 〓")},
-      {5, utf8(u8"byte C3 is not UTF-8: taken as 〓")},
+      {2, "「😀」(U+1F600) は Shift-JIS にないので 〓 にしました"},
+      {4, "「🌸」(U+1F338) は Shift-JIS にないので 〓 にしました"},
+      {4, "「é」(U+00E9) は Shift-JIS にないので 〓 にしました"},
+      {5, "制御文字 U+009B を 〓 にしました"},
+      {5, "UTF-8 の文字にならないバイト C3 を 〓 にしました"},
+      {6, "制御文字 U+001B を 〓 にしました"},
+      {6, "制御文字 U+007F を 〓 にしました"},
+      {7, "表示されない文字 U+E0041 を 〓 にしました"},
+      {7, "表示されない文字 U+202E を 〓 にしました"},
+      {7, "表示されない文字 U+200B を 〓 にしました"},
   };
-  std::string input = utf8(u8"春の風\n風😀と\n\n🌸 café\n\u009B\xC3("), out;
+  std::string input = "春の風\n風😀と\n\n🌸 café\n\u009B\xC3(\n\x1B[2J\x7F\n"
+                      "a\U000E0041\u202E\u200Bb";
+  std::string out;
   std::vector<Problem> problems = text::to_shift_jis(input, out);
-  EXPECT_EQ(out, "春の風\n風〓と\n\n〓 caf〓\n〓〓(") << hex(out);
+  const std::string geta = "\x81\xAC";
+  EXPECT_EQ(out, as_shift_jis("春の風\n風") + geta + as_shift_jis("と\n\n") + geta + " caf" +
+                     geta + "\n" + geta + geta + "(\n" + geta + "[2J" + geta + "\na" + geta +
+                     geta + geta + "b")
+      << hex(out);
   ASSERT_EQ(problems.size(), std::size(expected));
   for (std::size_t i = 0; i < problems.size(); ++i) {
     SCOPED_TRACE(i);
@@ -106,53 +152,92 @@ TEST(HvnTextToShiftJis, TakesEveryCharacterWithoutAShiftJisFormAsGetaMark) {
   }
 }
 
-struct LineEndCase {
-  const char* name;
-  std::string before, after;
-};
-
-TEST(HvnTextLineEnds, EveryLineEndBecomesLf) {
-  const LineEndCase cases[] = {
-      {"lf stays", "a\nb\n", "a\nb\n"},
-      {"cr lf", "a\r\nb\r\n", "a\nb\n"},
-      {"lone cr", "a\rb\r", "a\nb\n"},
-      {"mixed, and a cr before cr lf", "a\r\nb\nc\rd\r\r\n", "a\nb\nc\nd\n\n"},
-      {"shift-jis stays", "以上\r\n", "以上\n"},
-  };
-  for (const LineEndCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(text::with_lf_line_ends(c.before), c.after);
-  }
+TEST(TextPostConverter, ChecksAShiftJisPostAsItCopiesIt) {
+  text::PostConverter converter(Encoding::kShiftJis);
+  std::string in = sample("senku.log") + "\x1B[31m\x80\r\n\x88";
+  std::size_t lines = static_cast<std::size_t>(std::count(in.begin(), in.end(), '\n'));
+  std::string out = fed_in_pieces(converter, in, 7);
+  EXPECT_EQ(out, sample("senku.log") + "\x81\xAC[31m\x81\xAC\n\x81\xAC");
+  ASSERT_EQ(converter.problems().total(), 3u);
+  EXPECT_EQ(converter.problems().kept()[0].message, "制御文字 U+001B を 〓 にしました");
+  EXPECT_EQ(converter.problems().kept()[0].line, lines);
+  EXPECT_EQ(converter.problems().kept()[1].message, "Shift-JIS の文字にならないバイト 80 を 〓 にしました");
+  EXPECT_EQ(converter.problems().kept()[2].line, lines + 1);
 }
 
-TEST(HvnTextToUtf8, SampleRoundTrips) {
+// However the input is cut, the copy is the same, with as many lines, and all of it
+// Shift-JIS without a control byte.
+TEST(TextPostConverter, GivesTheSameCopyHoweverTheInputIsCut) {
+  std::string input = "\uFEFF春の風\r\n😀\r\r\n〜\x1B\xE3\x81\n\xF0\x9F\x98\x80\xC3(\xE0\x80\xAF"
+                      "\t\U000E0001end";
+  std::string whole;
+  text::to_shift_jis(input, whole);
+  for (std::size_t piece = 1; piece <= 5; ++piece) {
+    SCOPED_TRACE(piece);
+    text::PostConverter converter(Encoding::kUtf8);
+    EXPECT_EQ(fed_in_pieces(converter, input, piece), whole);
+  }
+  EXPECT_EQ(std::count(whole.begin(), whole.end(), '\n'), 4);
+  EXPECT_EQ(text::survey(whole).encoding, Encoding::kShiftJis);
+}
+
+// The fault of old: each character without a form counted the lines from the start. A
+// megabyte of emoji now takes about as long as a megabyte of anything, its problems kept
+// to the first 20 and the rest counted, and the converter holds no more than a character.
+TEST(TextPostConverter, TakesAMegabyteOfEmojiInWellUnderASecond) {
+  std::string line;
+  for (int i = 0; i < 25; ++i) line += "😀";
+  line += "\n";
+  std::string post;
+  while (post.size() < (1 << 20)) post += line;
+  text::PostConverter converter(Encoding::kUtf8);
+  std::string out;
+  std::clock_t start = std::clock();
+  for (std::size_t i = 0; i < post.size(); i += 65536) {
+    converter.feed(std::string_view(post).substr(i, 65536), out);
+    out.clear();
+  }
+  converter.finish(out);
+  double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+#if !defined(__SANITIZE_ADDRESS__)
+  EXPECT_LT(seconds, 0.5);
+#endif
+  std::printf("a megabyte of emoji: %.3f s\n", seconds);
+  EXPECT_EQ(converter.problems().kept().size(), text::kProblemsShown);
+  EXPECT_EQ(converter.problems().total(), post.size() / line.size() * 25);
+  EXPECT_EQ(converter.problems().kept().back().line, 1u);
+}
+
+TEST(TextUtf8Converter, SampleRoundTrips) {
   for (const char* name : {"kaiku.log", "senku.log", "expected/kekka.txt"}) {
     SCOPED_TRACE(name);
-    std::string shift_jis = sample(name), back, there;
+    std::string shift_jis = sample(name), there, back;
     EXPECT_TRUE(text::to_utf8(shift_jis, there).empty());
-    EXPECT_EQ(text::classify(there).encoding, Encoding::kUtf8);
+    EXPECT_EQ(text::survey(there).encoding, Encoding::kUtf8);
     EXPECT_TRUE(text::to_shift_jis(there, back).empty());
     EXPECT_EQ(back, shift_jis);
   }
 }
 
-TEST(HvnTextToUtf8, ShowsACutCharacterAsReplacement) {
+TEST(TextUtf8Converter, ShowsACutCharacterAsReplacementAndControlsAsMarks) {
   // Cut at a field's width: 88 is the first byte of a character whose second byte is lost.
   std::string out;
-  std::vector<Problem> problems = text::to_utf8("以上\n（小春・\x88\n", out);
-  EXPECT_EQ(out, utf8(u8"以上\n（小春・\uFFFD\n"));
-  ASSERT_EQ(problems.size(), 1u);
+  std::vector<Problem> problems =
+      text::to_utf8(as_shift_jis("以上") + "\r\n" + as_shift_jis("（小春・") + "\x88\n\x1B[2J\t\x7F\x88", out);
+  EXPECT_EQ(out, "以上\r\n（小春・\uFFFD\n␛[2J\t␡\uFFFD");
+  ASSERT_EQ(problems.size(), 2u);
   EXPECT_EQ(problems[0].line, 2u);
-  EXPECT_EQ(problems[0].message, "byte 88 starts no Shift-JIS character: shown as U+FFFD");
+  EXPECT_EQ(problems[0].message, "Shift-JIS の文字にならないバイト 88 を U+FFFD（\uFFFD）で表しました");
+  EXPECT_EQ(problems[1].line, 3u);
 }
 
-TEST(HvnTextConsoleFilter, WritesEachCharacterOnceComplete) {
+TEST(TextConsoleFilter, WritesEachCharacterOnceComplete) {
   text::ConsoleFilter filter;
-  EXPECT_EQ(filter.feed("ロ"), utf8(u8"ロ"));
+  EXPECT_EQ(filter.feed("\x83\x8D"), "ロ");
   EXPECT_EQ(filter.feed("\x83"), "");  // the first byte of グ alone
-  EXPECT_EQ(filter.feed("\x4F : \x88 x"), utf8(u8"グ : \uFFFD x"));
+  EXPECT_EQ(filter.feed("\x4F : \x88 x"), "グ : \uFFFD x");
   EXPECT_EQ(filter.feed("\x88"), "");
-  EXPECT_EQ(filter.finish(), utf8(u8"\uFFFD\n"));
+  EXPECT_EQ(filter.finish(), "\uFFFD\n");
   EXPECT_EQ(filter.finish(), "");
 }
 
@@ -163,21 +248,21 @@ struct ConsoleCase {
   std::string shown;               // UTF-8, with what finish adds
 };
 
-TEST(HvnTextConsoleFilter, ShowsLinesWithoutTrailingSpacesControlsAsMarksAnswersAfterPrompts) {
+TEST(TextConsoleFilter, ShowsLinesWithoutTrailingSpacesControlsAsMarksAnswersAfterPrompts) {
   using namespace std::string_literals;
-  const std::string order_prompt = utf8(u8"ログ昇順：1  降順：2  Key-in  ");
+  const std::string order_prompt = as_shift_jis("ログ昇順：1  降順：2  Key-in  ");
   const ConsoleCase cases[] = {
       {"trailing spaces go, inner ones stay", {}, {"ab  cd   \n", "x \n"}, "ab  cd\nx\n"},
       {"spaces wait for what follows", {}, {"ab ", " \n", "c ", " d"}, "ab\nc  d\n"},
-      {"full-width spaces stay", {}, {"　※　\n"}, utf8(u8"　※　\n")},
-      {"control bytes as marks", {}, {"\x1b[2J\tx\x7f\x00y\x1f\n"s},
-       utf8(u8"␛[2J␉x␡␀y␟\n")},
-      {"cr lf is a line end, a lone cr a mark", {}, {"a \r", "\nb\rc\r\n"}, utf8(u8"a\nb␍c\n")},
-      {"the closing prompt ends its line at the end", {}, {"Enter keyを押してください : "},
-       utf8(u8"Enter keyを押してください :\n")},
+      {"full-width spaces stay", {}, {"\x81\x40\x81\xA6\x81\x40\n"}, "　※　\n"},
+      {"control bytes as marks", {}, {"\x1b[2J\tx\x7f\x00y\x1f\n"s}, "␛[2J␉x␡␀y␟\n"},
+      {"cr lf is a line end, a lone cr a mark", {}, {"a \r", "\nb\rc\r\n"}, "a\nb␍c\n"},
+      {"bytes that lead nothing", {}, {"\x80\xA0\xFD\xFF\x85\x40\n"}, "\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD@\n"},
+      {"the closing prompt ends its line at the end", {}, {as_shift_jis("Enter keyを押してください : ")},
+       "Enter keyを押してください :\n"},
       {"the answer after its prompt, once", {{order_prompt, "1"}},
-       {"ログ昇順：1  降順", "：2  Key-in  ", "小春選\nKey-in  "},
-       utf8(u8"ログ昇順：1  降順：2  Key-in  1\n小春選\nKey-in\n")},
+       {order_prompt.substr(0, 9), order_prompt.substr(9), as_shift_jis("小春選\nKey-in  ")},
+       "ログ昇順：1  降順：2  Key-in  1\n小春選\nKey-in\n"},
       {"answers in their order", {{"A:", "1"}, {"B:", "2"}}, {"B: A: B: A:\n"}, "B: A:1\n B:2\n A:\n"},
   };
   for (const ConsoleCase& c : cases) {
@@ -190,106 +275,50 @@ TEST(HvnTextConsoleFilter, ShowsLinesWithoutTrailingSpacesControlsAsMarksAnswers
   }
 }
 
-// The converter as a process between a program and the terminal: pipes at both ends.
-class ConsoleProcess {
- public:
-  ConsoleProcess() {
-    int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) std::abort();
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(in[0], 0);
-      dup2(out[1], 1);
-      close(in[1]);
-      close(out[0]);
-      execl(HVN_TEXT_TOOL, HVN_TEXT_TOOL, "console", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    to_ = in[1];
-    from_ = out[0];
-  }
-  ~ConsoleProcess() {
-    if (to_ >= 0) close(to_);
-    close(from_);
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  void write_bytes(std::string_view bytes) {
-    ASSERT_EQ(write(to_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
-  // What arrives within `milliseconds`, or up to `expected_size` bytes.
-  std::string read_for(int milliseconds, std::size_t expected_size) {
-    std::string got;
-    while (got.size() < expected_size) {
-      pollfd p{from_, POLLIN, 0};
-      if (poll(&p, 1, milliseconds) <= 0) break;
-      char buffer[256];
-      ssize_t n = read(from_, buffer, sizeof buffer);
-      if (n <= 0) break;
-      got.append(buffer, static_cast<std::size_t>(n));
-    }
-    return got;
-  }
-  int close_and_wait() {
-    close(to_);
-    to_ = -1;
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
- private:
-  pid_t pid_;
-  int to_, from_;
-};
-
-TEST(HvnTextConsole, ShowsAPromptWithoutLineEndAtOnce) {
-  ConsoleProcess console;
-  // HVNR200's log-order prompt, then nothing: the program waits for the answer.
-  console.write_bytes("選句解析処理を開始します\nログ昇順：1  降順：2  Key-in  ");
-  std::string expected = utf8(u8"選句解析処理を開始します\nログ昇順：1  降順：2  Key-in");
-  EXPECT_EQ(console.read_for(30000, expected.size()), expected);
-
-  // A character whose bytes come in two writes shows when its second byte has come.
-  console.write_bytes("\x8F");
-  EXPECT_EQ(console.read_for(200, 1), "");
-  console.write_bytes("\x49");
-  EXPECT_EQ(console.read_for(30000, 5), utf8(u8"  終"));  // no longer trailing
-  EXPECT_EQ(console.close_and_wait(), 0);
+TEST(TextShown, MakesAnyTextSafeOnATerminal) {
+  EXPECT_EQ(text::shown("句会/12"), "句会/12");
+  EXPECT_EQ(text::shown("g\n\x1B[2J\xFF\u202E\x80"), "g␊␛[2J\uFFFD\uFFFD\uFFFD");
+  EXPECT_EQ(text::shown("\xE5\x8F"), "\uFFFD\uFFFD");
 }
 
 struct OrderCase {
   const char* name;
-  std::string posts;
+  std::vector<std::uint32_t> numbers;  // on lines 1, 3, 5 ...
   int order;
   std::string why;
 };
 
-TEST(HvnTextLogOrder, ReadsThePostNumbersAsTheProgramsFindTheHeaders) {
-  const std::string untold = " to read the order from";
+std::vector<text::PostNumber> headers_of(const std::vector<std::uint32_t>& numbers) {
+  std::vector<text::PostNumber> headers;
+  for (std::size_t i = 0; i < numbers.size(); ++i) headers.push_back({numbers[i], 2 * i + 1});
+  return headers;
+}
+
+TEST(TextLogOrder, ReadsThePostNumbersAndNamesThePostsOutOfPlace) {
+  const std::string untold = "、順が読めません";
   const OrderCase cases[] = {
-      {"rising, the first five digits only", "00001/00009 a\nchat\n00002/00001\n\n00010/00002\n", 1,
-       "the 3 post numbers rise, from 00001 (line 1) to 00010 (line 5): the oldest post comes first, order 1"},
-      {"falling", "00452/00450\n風太選\n00451/00450\n", 2,
-       "the 2 post numbers fall, from 00452 (line 1) to 00451 (line 3): the newest post comes first, order 2"},
-      {"mixed", "00001/00001\n00003/00001\n00004/00001\n00002/00001\n00005/00001\n", 0,
-       "the post numbers neither all rise nor all fall: 00003 (line 2) after 00001 (line 1), "
-       "00002 (line 4) after 00004 (line 3)"},
-      {"the same number twice", "00005/00001\n00005/00001\n00006/00001\n", 0,
-       "the post numbers neither all rise nor all fall: 00005 (line 2) after 00005 (line 1)"},
-      {"one header", "chat\n00001/00001\n", 0, "one post header only, 00001 (line 2): too few" + untold},
-      {"no line that is a header", " 00001/00001\n00001-00001\n0001/00001\n00001/0001\n00001/\n", 0,
-       "no post header (five digits, \"/\" and five digits at the start of a line)" + untold},
-      {"empty", "", 0, "no post header (five digits, \"/\" and five digits at the start of a line)" + untold},
+      {"rising", {1, 2, 10}, 1,
+       "投稿番号 3 個が 00001（1 行目）から 00010（5 行目）へ増えています：古い投稿が先、順 1"},
+      {"falling", {452, 451}, 2,
+       "投稿番号 2 個が 00452（1 行目）から 00451（3 行目）へ減っています：新しい投稿が先、順 2"},
+      {"one post out of place among rising ones", {451, 449, 453, 454, 455}, 0,
+       "投稿 00449（3 行目）が順から外れています。ほかの投稿番号は増えています"},
+      {"two, among falling ones", {9, 8, 3, 7, 6, 12, 5}, 0,
+       "投稿 00003（5 行目）と 00012（11 行目）が順から外れています。ほかの投稿番号は減っています"},
+      {"the same number twice", {5, 5, 6, 7}, 0,
+       "投稿 00005（3 行目）が順から外れています。ほかの投稿番号は増えています"},
+      {"too few in order to tell", {1, 3, 2}, 0,
+       "投稿番号が増えても減ってもいません：00003（3 行目）が 00001（1 行目）のあと、"
+       "00002（5 行目）が 00003（3 行目）のあと"},
+      {"no order at all", {1, 4, 2, 5, 3, 6, 1}, 0,
+       "投稿番号が増えても減ってもいません：00004（3 行目）が 00001（1 行目）のあと、"
+       "00002（5 行目）が 00004（3 行目）のあと"},
+      {"one header", {1}, 0, "投稿の見出しが 00001（1 行目）の一つだけなので" + untold},
+      {"none", {}, 0, "投稿の見出し（行頭に 5 桁の数字、「/」、5 桁の数字）がないので" + untold},
   };
   for (const OrderCase& c : cases) {
     SCOPED_TRACE(c.name);
-    text::LogOrder got = text::read_log_order(c.posts);
+    text::LogOrder got = text::read_log_order(headers_of(c.numbers));
     EXPECT_EQ(got.order, c.order);
     EXPECT_EQ(got.why, c.why);
   }
@@ -301,22 +330,23 @@ struct NumberCase {
   std::string why;  // a part of it
 };
 
-TEST(HvnTextGatheringNumber, TakesTheOneNumberInWhatWasTyped) {
+TEST(TextGatheringNumber, TakesTheOneNumberInWhatWasTyped) {
   const NumberCase cases[] = {
       {"8", 8, ""},
-      {utf8(u8"８"), 8, ""},
-      {utf8(u8"第８回"), 8, ""},
-      {utf8(u8"第8回"), 8, ""},
-      {utf8(u8" 第１２回 "), 12, ""},
-      {utf8(u8"１2"), 12, ""},
+      {"８", 8, ""},
+      {"第８回", 8, ""},
+      {"第8回", 8, ""},
+      {" 第１２回 ", 12, ""},
+      {"１2", 12, ""},
       {"007", 7, ""},
       {"999", 999, ""},
-      {"", 0, "\"\" holds no number in digits"},
-      {utf8(u8"第十二回"), 0, utf8(u8"\"第十二回\" holds no number in digits")},
-      {utf8(u8"8回 2024"), 0, "holds more than one number"},
-      {"0", 0, "\"0\" is no gathering number from 1 to 999"},
-      {"1000", 0, "is no gathering number"},
-      {"0001000", 0, "is no gathering number"},
+      {"", 0, "「」には数字の回数がありません"},
+      {"第十二回", 0, "「第十二回」には数字の回数がありません"},
+      {"8回 2024", 0, "「8回 2024」には数がいくつもあります"},
+      {"0", 0, "「0」は 1 から 999 の回数ではありません"},
+      {"1000", 0, "は 1 から 999 の回数ではありません"},
+      {"0001000", 0, "は 1 から 999 の回数ではありません"},
+      {"\x1B[J", 0, "「␛[J」には数字の回数がありません"},
   };
   for (const NumberCase& c : cases) {
     SCOPED_TRACE(hex(c.typed));

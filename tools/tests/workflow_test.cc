@@ -1,27 +1,36 @@
-// The scripts end to end, with the programs of this build (HVN_BUILD_DIR): ./run-sample,
-// ./run-gathering without a terminal and on a pseudo-terminal, their options, and the
-// Debian package set-up they share.
+// hvn_gather end to end, with the programs of this build (or, under wine, of the Windows
+// build: see run_folder.h): the sample from start to end, the order and the number it
+// takes or refuses, the posts' characters, and each safety point: the names it refuses
+// to write through, the lock, a publication cut short, kills at any moment and a full
+// disk. Literals are UTF-8, as hvn_gather's console is.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "common/tests/run_folder.h"
 #include "tools/hvn_text.h"
-#include "tools/tests/terminal.h"
+#include "tools/publication.h"
 
 namespace hvn::text {
 namespace {
 
 using namespace test;  // RunFolder, hex, padded ...: the helpers every test uses
 
+namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-std::string utf8(std::u8string_view s) { return std::string(s.begin(), s.end()); }
 
 std::string sample(const std::string& name) {
   return read_file(HVN_SOURCE_DIR "/examples/sample/" + name);
@@ -30,6 +39,12 @@ std::string sample(const std::string& name) {
 std::string as_utf8(const std::string& shift_jis) {
   std::string out;
   EXPECT_TRUE(text::to_utf8(shift_jis, out).empty());
+  return out;
+}
+
+std::string as_shift_jis(const std::string& utf8) {
+  std::string out;
+  EXPECT_TRUE(text::to_shift_jis(utf8, out).empty());
   return out;
 }
 
@@ -45,12 +60,34 @@ std::string crlf(std::string_view lines, bool every = true) {
   return out;
 }
 
-RunResult script(const RunFolder& folder, const std::string& name,
-                 const std::vector<std::string>& args, std::string_view input = "") {
-  setenv("HVN_BUILD_DIR", HVN_BUILD_DIR, 1);
-  std::vector<std::string> argv{HVN_SOURCE_DIR "/" + name};
-  argv.insert(argv.end(), args.begin(), args.end());
-  return folder.run("bash", input, argv);
+bool under_wine() { return !program_prefix().empty(); }
+
+RunResult gather(const RunFolder& folder, const std::vector<std::string>& arguments,
+                 std::string_view input = "") {
+  return folder.program("hvn_gather", input, "", arguments);
+}
+
+// The sample's two posts in `name`, a new gathering folder.
+void put_sample(const RunFolder& folder, const std::string& name = "g") {
+  folder.make_dir(name);
+  folder.put(name + "/kaiku.log", sample("kaiku.log"));
+  folder.put(name + "/senku.log", sample("senku.log"));
+}
+
+// The three files published together.
+struct Listing {
+  std::string kekka, kekka_utf8, check;
+  bool operator==(const Listing&) const = default;
+};
+
+Listing listing_in(const RunFolder& folder, const std::string& name = "g") {
+  return {folder.get(name + "/kekka.txt"), folder.get(name + "/kekka.utf-8.txt"),
+          folder.get(name + "/check.utf-8.txt")};
+}
+
+Listing sample_listing() {
+  std::string kekka = sample("expected/kekka.txt");
+  return {kekka, as_utf8(kekka), sample("expected/check.utf-8.txt")};
 }
 
 // What the organiser sees holds no control byte but the line end, and no trailing space.
@@ -60,63 +97,21 @@ void expect_plain_lines(const std::string& console) {
   EXPECT_THAT(console, Not(HasSubstr(" \n")));
 }
 
-TEST(WorkflowSample, RunsTheSampleToTheExpectedListing) {
-  RunFolder folder;
-  RunResult r = script(folder, "run-sample", {folder.path("sample")});
-  ASSERT_EQ(r.status, 0) << r.console;
-
-  std::string expected = sample("expected/kekka.txt");
-  EXPECT_EQ(folder.get("sample/kekka.txt"), expected) << hex(folder.get("sample/kekka.txt"));
-  EXPECT_EQ(folder.get("sample/kekka.utf-8.txt"), as_utf8(expected));
-  EXPECT_EQ(text::classify(r.console).encoding, text::Encoding::kUtf8);
-  // The reports of the sample's irregularities, the answers where they were typed, and
-  // the listing whole.
-  for (const char* shown : {"ログ昇順：1  降順：2  Key-in  1\n",
-                            "夕立や軒に並んだ自転車や",
-                            "　　★開句にこの句はありません\n",
-                            "　　★この句はすでに選句しています\n",
-                            "★行番号 48 選句開始と見なしません：＞月子選",
-                            "　　★「以上」の記載がありませんが、選は終了と見なします\n",
-                            "　　★選句発言が重複しているので以前の選句を無効とします\n",
-                            "◆◆　エラー・警告が 3ヶ所あります。確認・訂正を願います　◆◆\n",
-                            "句会回数３桁を入力してください：12\n"})
-    EXPECT_THAT(r.console, HasSubstr(as_utf8(shown)));
-  EXPECT_THAT(r.console, HasSubstr(as_utf8(expected)));
-  EXPECT_THAT(r.console, HasSubstr("the 13 post numbers rise"));
-  EXPECT_THAT(r.console, HasSubstr(folder.path("sample")));
-
-  RunResult again = script(folder, "run-sample", {folder.path("sample")});
-  EXPECT_EQ(again.status, 2) << again.console;
-  EXPECT_THAT(again.console, HasSubstr("must be a new folder"));
-
-  // Without FOLDER, the folder it makes under TMPDIR is gone at the end.
-  folder.make_dir("tmp");
-  setenv("TMPDIR", folder.path("tmp").c_str(), 1);
-  RunResult in_tmp = script(folder, "run-sample", {});
-  unsetenv("TMPDIR");
-  EXPECT_EQ(in_tmp.status, 0) << in_tmp.console;
-  EXPECT_THAT(in_tmp.console, HasSubstr(as_utf8(expected)));
-  EXPECT_TRUE(std::filesystem::is_empty(folder.path("tmp")));
-}
-
-TEST(WorkflowGathering, RunsWithoutATerminalOnUtf8WithCrLfAndKeepsTheListingAfterAFault) {
+TEST(GatherRun, RunsTheSampleFromUtf8AndKeepsTheListingAfterAFault) {
   RunFolder folder;
   folder.make_dir("g");
-  std::string expected = sample("expected/kekka.txt");
-  std::string kaiku = utf8(u8"\uFEFF") + crlf(as_utf8(sample("kaiku.log")));
+  std::string kaiku = "\uFEFF" + crlf(as_utf8(sample("kaiku.log")));
   std::string senku = crlf(as_utf8(sample("senku.log")), false);
   folder.put("g/kaiku.log", kaiku);
   folder.put("g/senku.log", senku);
 
-  RunResult r = script(folder, "run-gathering", {folder.path("g"), "--number", utf8(u8"第１２回")});
+  RunResult r = gather(folder, {folder.path("g"), "--number", "第１２回"});
   ASSERT_EQ(r.status, 0) << r.console;
-  EXPECT_EQ(folder.get("g/kekka.txt"), expected) << hex(folder.get("g/kekka.txt"));
-  EXPECT_EQ(folder.get("g/kekka.utf-8.txt"), as_utf8(expected));
-  // The check report, shown between HVNR200's summary and HVNR300, and published.
-  std::string check = sample("expected/check.utf-8.txt");
-  EXPECT_EQ(folder.get("g/check.utf-8.txt"), check);
-  std::size_t summary = r.console.find(as_utf8("◆◆　エラー・警告が 3ヶ所"));
-  std::size_t report = r.console.find(check);
+  Listing expected = sample_listing();
+  EXPECT_EQ(listing_in(folder), expected) << hex(folder.get("g/kekka.txt"));
+  // The check report, shown between HVNR200's summary and HVNR300.
+  std::size_t summary = r.console.find("◆◆　エラー・警告が 3ヶ所");
+  std::size_t report = r.console.find(expected.check);
   EXPECT_LT(summary, report);
   EXPECT_LT(report, r.console.find("=== HVNR300"));
   // The posts as the programs read them, the organiser's own untouched.
@@ -124,14 +119,21 @@ TEST(WorkflowGathering, RunsWithoutATerminalOnUtf8WithCrLfAndKeepsTheListingAfte
   EXPECT_EQ(folder.get("g/hvn-run/senku.log"), sample("senku.log"));
   EXPECT_EQ(folder.get("g/kaiku.log"), kaiku);
   EXPECT_EQ(folder.get("g/senku.log"), senku);
-  for (const char* shown : {"senku.log: the 13 post numbers rise, from 00451 (line 1) to 00463 "
-                            "(line 108): the oldest post comes first, order 1\n",
-                            "ログ昇順：1  降順：2  Key-in  1\n風太選\n", "入力してください：12\n"})
-    EXPECT_THAT(r.console, HasSubstr(as_utf8(shown)));
+  for (const char* shown : {"senku.log: 投稿番号 13 個が 00451（1 行目）から 00463（108 行目）へ増えて"
+                            "います：古い投稿が先、順 1\n",
+                            "\n=== HVNR100：開句の解析（kaiku.log）\n開句解析処理を開始します\n",
+                            "　※　開句数 30句　出句者数 10名　※\n",
+                            "ログ昇順：1  降順：2  Key-in  1\n風太選\n",
+                            "夕立や軒に並んだ自転車や\n　　★開句にこの句はありません\n",
+                            "★行番号 48 選句開始と見なしません：＞月子選\n",
+                            "句会回数３桁を入力してください：12\n 出句者数  10 名\n",
+                            "公開しました："})
+    EXPECT_THAT(r.console, HasSubstr(shown));
+  EXPECT_THAT(r.console, HasSubstr(folder.path("g/kekka.txt")));
   expect_plain_lines(r.console);
   // HVNR300 started runlog.txt anew; HVNR200's run log, with its reports, is kept.
   EXPECT_THAT(log_without_stamps(folder.get("g/runlog.HVNR200.utf-8.txt")),
-              HasSubstr(as_utf8("HVN200  　夕立や軒に並んだ自転車や\nHVN200  　　★開句にこの句はありません\n")));
+              HasSubstr("HVN200  　夕立や軒に並んだ自転車や\nHVN200  　　★開句にこの句はありません\n"));
   EXPECT_EQ(log_without_stamps(folder.get("g/runlog.HVNR300.utf-8.txt")),
             as_utf8(log_without_stamps(folder.get("g/hvn-run/runlog.txt"))));
 
@@ -145,22 +147,21 @@ TEST(WorkflowGathering, RunsWithoutATerminalOnUtf8WithCrLfAndKeepsTheListingAfte
     std::string shown;
   } faults[] = {
       {"HVNR100 ends abnormally", too_many_verses, senku, 1,
-       "HVNR100 ended abnormally (exit status 1): nothing more is run, and the earlier listing "
-       "stays; its messages are above, and its run log is " + folder.path("g/runlog.HVNR100.utf-8.txt")},
+       "HVNR100 が異常終了しました（終了状態 1）：この先は実行せず、前回の結果はそのままです。"
+       "メッセージは上にあり、実行ログは " + folder.path("g/runlog.HVNR100.utf-8.txt") + " です\n"},
       {"a post neither UTF-8 nor Shift-JIS", kaiku, "00001/00001\n\xFF\xFE", 2,
-       "senku.log: neither UTF-8 (line 2 is not) nor Shift-JIS (line 2 is not)"},
+       "senku.log は UTF-8 でも（2 行目）Shift-JIS でも（2 行目）ありません：UTF-8 か Shift-JIS "
+       "のテキストとして保存してください\n"},
   };
   for (const Fault& f : faults) {
     SCOPED_TRACE(f.name);
     folder.put("g/kaiku.log", f.kaiku);
     folder.put("g/senku.log", f.senku);
-    RunResult stopped = script(folder, "run-gathering", {folder.path("g"), "--number", "13"});
+    RunResult stopped = gather(folder, {folder.path("g"), "--number", "13"});
     EXPECT_EQ(stopped.status, f.status) << stopped.console;
     EXPECT_THAT(stopped.console, HasSubstr(f.shown));
     EXPECT_THAT(stopped.console, Not(HasSubstr("HVNR200")));
-    EXPECT_EQ(folder.get("g/kekka.txt"), expected);
-    EXPECT_EQ(folder.get("g/kekka.utf-8.txt"), as_utf8(expected));
-    EXPECT_EQ(folder.get("g/check.utf-8.txt"), check);
+    EXPECT_EQ(listing_in(folder), expected);
     EXPECT_EQ(folder.get("g/kaiku.log"), f.kaiku);
     EXPECT_EQ(folder.get("g/senku.log"), f.senku);
   }
@@ -168,12 +169,12 @@ TEST(WorkflowGathering, RunsWithoutATerminalOnUtf8WithCrLfAndKeepsTheListingAfte
 
 // A small gathering: three verses, and a post of one selection under each header number.
 void put_gathering(const RunFolder& folder, const std::vector<std::string>& post_numbers,
-                   const std::string& selection_line = utf8(u8"春の風")) {
+                   const std::string& selection_line = "春の風") {
   folder.make_dir("g");
-  folder.put("g/kaiku.log", utf8(u8"第８回\n-----\n春の風\n夏の雲\n秋の月\n-----\n"));
+  folder.put("g/kaiku.log", "第８回\n-----\n春の風\n夏の雲\n秋の月\n-----\n");
   std::string senku;
   for (const std::string& n : post_numbers)
-    senku += n + utf8(u8"/00001 風太\n風太選\n") + selection_line + utf8(u8"\n以上\n");
+    senku += n + "/00001 風太\n風太選\n" + selection_line + "\n以上\n";
   folder.put("g/senku.log", senku);
 }
 
@@ -184,20 +185,22 @@ struct OrderCase {
   std::vector<std::string> shown;
 };
 
-TEST(WorkflowGathering, ReadsTheOrderFromThePostNumbers) {
-  const std::string mixed = "senku.log: the post numbers neither all rise nor all fall: "
-                            "00003 (line 5) after 00001 (line 1), 00002 (line 9) after 00003 (line 5)\n";
-  const std::string key_in_2 = as_utf8("Key-in  2\n");
+TEST(GatherRun, ReadsTheOrderFromThePostNumbers) {
+  const std::string ask = "hvn_gather: 投稿の順を指定してください：古い投稿が先なら --order 1、"
+                          "新しい投稿が先なら --order 2\n";
+  const std::string key_in_2 = "Key-in  2\n";
   const OrderCase cases[] = {
-      {"rising", {"00001", "00002", "00003"}, {}, 0, {"order 1\n", as_utf8("Key-in  1\n")}},
-      {"falling", {"00003", "00002", "00001"}, {}, 0, {"the newest post comes first, order 2\n", key_in_2}},
+      {"rising", {"00001", "00002", "00003"}, {}, 0, {"古い投稿が先、順 1\n", "Key-in  1\n"}},
+      {"falling", {"00003", "00002", "00001"}, {}, 0, {"新しい投稿が先、順 2\n", key_in_2}},
+      {"one post out of place", {"00001", "00002", "00009", "00003", "00004"}, {}, 2,
+       {"senku.log: 投稿 00009（9 行目）が順から外れています。ほかの投稿番号は増えています\n", ask}},
       {"mixed", {"00001", "00003", "00002"}, {}, 2,
-       {mixed, "run-gathering: give the order of the posts: --order 1 when the oldest comes first, "
-               "--order 2 when the newest does\n"}},
+       {"投稿番号が増えても減ってもいません：00003（5 行目）が 00001（1 行目）のあと、"
+        "00002（9 行目）が 00003（5 行目）のあと\n", ask}},
       {"mixed, given", {"00001", "00003", "00002"}, {"--order", "2"}, 0, {key_in_2}},
-      {"one header", {"00001"}, {}, 2, {"one post header only, 00001 (line 1)", "--order 1"}},
+      {"one header", {"00001"}, {}, 2, {"投稿の見出しが 00001（1 行目）の一つだけなので", ask}},
       {"rising, given otherwise", {"00001", "00002"}, {"--order=2"}, 0,
-       {"order 1; --order 2 is taken as given\n", key_in_2}},
+       {"古い投稿が先、順 1。--order 2 を指定どおり使います\n", key_in_2}},
   };
   for (const OrderCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -205,186 +208,453 @@ TEST(WorkflowGathering, ReadsTheOrderFromThePostNumbers) {
     put_gathering(folder, c.post_numbers);
     std::vector<std::string> args{folder.path("g"), "--number", "8"};
     args.insert(args.end(), c.options.begin(), c.options.end());
-    RunResult r = script(folder, "run-gathering", args);
+    RunResult r = gather(folder, args);
     EXPECT_EQ(r.status, c.status) << r.console;
     for (const std::string& shown : c.shown) EXPECT_THAT(r.console, HasSubstr(shown));
     EXPECT_EQ(folder.exists("g/kekka.txt"), c.status == 0);
+    // A refused order touches nothing: no lock file, no hvn-run/.
     if (c.status != 0) {
-      EXPECT_THAT(r.console, Not(HasSubstr("HVNR100")));
+      EXPECT_FALSE(folder.exists("g/hvn-run") || folder.exists("g/hvn-run.lock"));
     }
   }
 }
 
-TEST(WorkflowGathering, TakesTheGatheringNumberAsTypedOrRefusesIt) {
+TEST(GatherRun, TakesTheGatheringNumberAsGivenOrRefusesIt) {
   const struct {
     std::string number;
     int status;
     std::string shown;
   } cases[] = {
-      {utf8(u8"８"), 0, as_utf8("句会回数３桁を入力してください：8\n 出句者数")},
-      {utf8(u8"第８回"), 0, as_utf8("句会回数３桁を入力してください：8\n 出句者数")},
-      {utf8(u8"第八回"), 2, utf8(u8"run-gathering: \"第八回\" holds no number in digits")},
-      {"0", 2, "run-gathering: \"0\" is no gathering number from 1 to 999"},
-      {utf8(u8"8回 2024"), 2, "holds more than one number"},
+      {"８", 0, "句会回数３桁を入力してください：8\n 出句者数"},
+      {"第８回", 0, "句会回数３桁を入力してください：8\n 出句者数"},
+      {"第八回", 2, "hvn_gather: 「第八回」には数字の回数がありません"},
+      {"0", 2, "hvn_gather: 「0」は 1 から 999 の回数ではありません\n"},
+      {"8回 2024", 2, "には数がいくつもあります"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(hex(c.number));
     RunFolder folder;
     put_gathering(folder, {"00001", "00002"});
-    RunResult r = script(folder, "run-gathering", {folder.path("g"), "--number", c.number});
+    RunResult r = gather(folder, {folder.path("g"), "--number", c.number});
     EXPECT_EQ(r.status, c.status) << r.console;
     EXPECT_THAT(r.console, HasSubstr(c.shown));
     EXPECT_EQ(folder.exists("g/kekka.txt"), c.status == 0);
     if (c.status != 0) {
-      EXPECT_THAT(r.console, Not(HasSubstr("HVNR100")));
+      EXPECT_FALSE(folder.exists("g/hvn-run"));
     }
   }
 }
 
-TEST(WorkflowGathering, RunsOnWithGetaMarksAndShowsControlBytesAsMarks) {
+// No control byte of a post reaches a program, a published file or a run-log copy: each
+// becomes 〓 with a warning, as do characters without a Shift-JIS form and tag
+// characters; the warnings of a file stop at 20, then a count.
+TEST(GatherRun, TakesEveryCharacterWithoutAShiftJisFormAsGetaWithCappedWarnings) {
   RunFolder folder;
-  // An emoji in a verse (line 3 of kaiku.log) and in chatter; an escape sequence and a tab
-  // pasted into a selection line, which HVNR200 shows as the line it does not know.
   put_gathering(folder, {"00001"}, "\x1b[2J\t");
-  folder.put("g/kaiku.log", utf8(u8"第８回\n-----\n春の風😀\n夏の雲\n秋の月\n-----\n"));
-  std::string senku = folder.get("g/senku.log") + utf8(u8"00002/00001 小春\nありがとう🙏\n");
+  folder.put("g/kaiku.log", "第８回\n-----\n春の風😀\n夏の雲\U000E0041\n秋の月\n-----\n");
+  std::string senku = folder.get("g/senku.log") + "00002/00001 小春\n";
+  for (int i = 0; i < 30; ++i) senku += "ありがとう🙏\n";
   folder.put("g/senku.log", senku);
-  RunResult r = script(folder, "run-gathering", {folder.path("g"), "--number", "8"});
+  RunResult r = gather(folder, {folder.path("g"), "--number", "8"});
   EXPECT_EQ(r.status, 0) << r.console;
-  EXPECT_THAT(r.console, HasSubstr(utf8(
-      u8"kaiku.log:3: the character \"😀\" (U+1F600) has no Shift-JIS form: taken as 〓\n")));
-  EXPECT_THAT(r.console, HasSubstr(utf8(
-      u8"senku.log:6: the character \"🙏\" (U+1F64F) has no Shift-JIS form: taken as 〓\n")));
-  EXPECT_THAT(folder.get("g/hvn-run/kaiku.log"), HasSubstr("春の風〓\n"));
-  EXPECT_THAT(r.console, HasSubstr(utf8(u8"␛[2J␉\n")));
+  for (const char* shown : {"kaiku.log:3: 「😀」(U+1F600) は Shift-JIS にないので 〓 にしました\n",
+                            "kaiku.log:4: 表示されない文字 U+E0041 を 〓 にしました\n",
+                            "senku.log:3: 制御文字 U+001B を 〓 にしました\n",
+                            "senku.log:6: 「🙏」(U+1F64F) は Shift-JIS にないので 〓 にしました\n",
+                            "senku.log:24: 「🙏」",
+                            "senku.log: ほかにも 11 か所あります（初めの 20 か所だけを示しました）\n",
+                            "〓[2J␉\n"})
+    EXPECT_THAT(r.console, HasSubstr(shown));
+  EXPECT_THAT(r.console, Not(HasSubstr("senku.log:25:")));
+  EXPECT_THAT(folder.get("g/hvn-run/kaiku.log"), HasSubstr(as_shift_jis("春の風〓\n夏の雲〓\n")));
   expect_plain_lines(r.console);
   EXPECT_EQ(folder.get("g/senku.log"), senku);
+  for (const char* file : {"g/kekka.txt", "g/kekka.utf-8.txt", "g/check.utf-8.txt", "g/hvn-run/senku.log",
+                           "g/runlog.HVNR100.utf-8.txt", "g/runlog.HVNR200.utf-8.txt"}) {
+    SCOPED_TRACE(file);
+    std::string bytes = folder.get(file);
+    EXPECT_NE(bytes, "");
+    for (unsigned char c : bytes)
+      if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7F) ADD_FAILURE() << "control byte " << int(c);
+  }
 }
 
-TEST(WorkflowGathering, StopsWhenTheConsoleCannotBeShown) {
-  // This build's programs beside an hvn_text whose console filter fails: after taking all
-  // of HVNR100's console (its output on a full disk), or at once, so that HVNR100 may
-  // meet a closed pipe.
+TEST(GatherRun, StopsOnAnEmptyPostBeforeAnyProgram) {
   const struct {
     const char* name;
-    const char* failure;
-  } cases[] = {{"on a full disk", "cat >/dev/full"}, {"at once", "exit 2"}};
+    const char* post;
+    std::string bytes;
+  } cases[] = {
+      {"kaiku.log of no byte", "kaiku.log", ""},
+      {"senku.log of line ends and spaces", "senku.log", "\xEF\xBB\xBF\r\n  \t\n\n"},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     RunFolder folder;
-    put_gathering(folder, {"00001", "00002"});
-    folder.put("g/kekka.txt", "the earlier listing");
-    folder.make_dir("build");
-    folder.make_dir("build/bin");
-    for (const char* file : {"HVNR100", "HVNR200", "HVNR300", "HVNL01.so", "hvn_check"})
-      folder.link(std::string("build/bin/") + file, HVN_BUILD_DIR "/bin/" + std::string(file));
-    const std::string stub = std::string("#!/bin/sh\nif [ \"$1\" = console ]; then ") + c.failure +
-                             "; exit; fi\nexec " HVN_TEXT_TOOL " \"$@\"\n";
-    folder.put("build/bin/hvn_text", stub);
-    std::filesystem::permissions(folder.path("build/bin/hvn_text"),
-                                 std::filesystem::perms::owner_all);
-
-    RunResult r = folder.run("env", "",
-                             {"HVN_BUILD_DIR=" + folder.path("build"), "bash",
-                              HVN_SOURCE_DIR "/run-gathering", folder.path("g"), "--number", "8"});
-    EXPECT_EQ(r.status, 1) << r.console;
-    EXPECT_THAT(r.console, HasSubstr("run-gathering: the console of HVNR100 could not be shown: "
-                                     "nothing more is run, and the earlier listing stays; "));
-    EXPECT_THAT(r.console, Not(HasSubstr("=== HVNR200")));
-    EXPECT_EQ(folder.get("g/kekka.txt"), "the earlier listing");
+    put_sample(folder);
+    ASSERT_EQ(gather(folder, {folder.path("g"), "--number", "12"}).status, 0);
+    folder.put("g/hvn-run/mark", "an earlier run");
+    folder.put(std::string("g/") + c.post, c.bytes);
+    RunResult r = gather(folder, {folder.path("g"), "--number", "12"});
+    EXPECT_EQ(r.status, 2) << r.console;
+    EXPECT_THAT(r.console, HasSubstr(folder.path(std::string("g/") + c.post) +
+                                     " が空です：掲示板の投稿をコピーしてください。"
+                                     "何も実行していないので、前回の結果はそのままです\n"));
+    EXPECT_THAT(r.console, Not(HasSubstr("===")));
+    EXPECT_EQ(listing_in(folder), sample_listing());
+    EXPECT_EQ(folder.get("g/hvn-run/mark"), "an earlier run");
   }
 }
 
-// A prompt as the terminal shows it, and the keys typed once it has shown.
-struct Answer {
-  std::string prompt, keys;
+TEST(GatherRun, NamesAFolderAsGiven) {
+  RunFolder folder;
+  folder.put("file", "not a folder");
+  RunResult missing = gather(folder, {"nothere", "--number", "1"});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.console, "hvn_gather: 「nothere」というフォルダはありません\n");
+  RunResult file = gather(folder, {"file", "--number", "1"});
+  EXPECT_EQ(file.status, 2);
+  EXPECT_EQ(file.console, "hvn_gather: 「file」はフォルダではありません\n");
+  RunResult no_post = gather(folder, {folder.path(""), "--number", "1"});
+  EXPECT_EQ(no_post.status, 2);
+  EXPECT_THAT(no_post.console, HasSubstr(folder.path("kaiku.log") +
+                                         " がありません：掲示板の投稿をコピーしてください\n"));
+}
+
+TEST(GatherRun, RunsOnAFolderWhoseNameEndsInALineEnd) {
+  if (under_wine()) GTEST_SKIP() << "a Windows file name holds no line end";
+  RunFolder folder;
+  put_sample(folder, "g\n");
+  folder.make_dir("g");
+  folder.put("g/kekka.txt", "the sibling's own");
+  RunResult r = gather(folder, {folder.path("g\n"), "--number", "12"});
+  EXPECT_EQ(r.status, 0) << r.console;
+  EXPECT_EQ(listing_in(folder, "g\n"), sample_listing());
+  EXPECT_EQ(folder.get("g/kekka.txt"), "the sibling's own");
+  EXPECT_THAT(r.console, HasSubstr(folder.path("g␊/kekka.txt")));
+  expect_plain_lines(r.console);
+}
+
+// What stands at a name the run writes or removes: anything but a file stops it, with
+// nothing changed inside FOLDER or outside it.
+TEST(GatherSafety, RefusesAFolderOrALinkWhereItWrites) {
+  enum Kind { kFolder, kLinkToFolder, kLinkToFile, kDanglingLink };
+  const struct {
+    const char* name;
+    Kind kind;
+    std::string shown;
+  } cases[] = {
+      {"kekka.txt", kFolder, " はフォルダです：ここには書けないので、何も実行していません。"},
+      {"kekka.txt", kLinkToFolder, " はシンボリックリンクです：ここには書けない"},
+      {"check.utf-8.txt", kLinkToFolder, " はシンボリックリンクです"},
+      {"kekka.utf-8.txt", kLinkToFile, " はシンボリックリンクです"},
+      {"runlog.HVNR200.utf-8.txt", kDanglingLink, " はシンボリックリンクです"},
+      {"runlog.HVNR300.utf-8.txt", kFolder, " はフォルダです"},
+      {"hvn-run.lock", kLinkToFile, " はシンボリックリンクです"},
+      {"hvn-run", kLinkToFolder, " はシンボリックリンクです：hvn_gather が作り直すフォルダなので、"
+                                 "何も実行していません。消すか、名前を変えてください\n"},
+      {"hvn-run", kLinkToFile, " はシンボリックリンクです"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.kind));
+    // Wine shows a link to a file as the file itself.
+    if (under_wine() && (c.kind == kLinkToFile || c.kind == kDanglingLink)) continue;
+    RunFolder folder;
+    put_sample(folder);
+    folder.make_dir("outside");
+    folder.put("outside/kept", "outside");
+    std::string target = c.kind == kLinkToFile ? folder.path("outside/kept") : folder.path("outside");
+    std::string at = std::string("g/") + c.name;
+    if (c.kind == kFolder)
+      folder.make_dir(at);
+    else
+      folder.link(at, c.kind == kDanglingLink ? folder.path("outside/none") : target);
+    RunResult r = gather(folder, {folder.path("g"), "--number", "12"});
+    EXPECT_EQ(r.status, 2) << r.console;
+    EXPECT_THAT(r.console, HasSubstr(folder.path(at) + c.shown));
+    EXPECT_THAT(r.console, Not(HasSubstr("===")));
+    EXPECT_EQ(folder.get("outside/kept"), "outside");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path("outside")), fs::directory_iterator()), 1);
+    for (const char* left : {"kekka.txt", "hvn-run.lock", "runlog.HVNR100.utf-8.txt"})
+      if (std::string(left) != c.name) {
+        EXPECT_FALSE(folder.exists(std::string("g/") + left)) << left;
+      }
+    EXPECT_TRUE(fs::is_symlink(folder.path(at)) || c.kind == kFolder);
+  }
+}
+
+// A mount point at hvn-run would be emptied by a run, whatever is mounted there.
+TEST(GatherSafety, StopsWhenHvnRunIsAMountPoint) {
+  if (under_wine()) GTEST_SKIP() << "wine does not see a Linux mount point";
+  if (std::system("unshare -rm true >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no mount namespace to mount in";
+  RunFolder folder;
+  put_sample(folder);
+  folder.make_dir("g/hvn-run");
+  folder.make_dir("elsewhere");
+  folder.put("elsewhere/kept", "mounted");
+  std::string mount = "mount --bind " + folder.path("elsewhere") + " " + folder.path("g/hvn-run") +
+                      " && exec \"$0\" \"$@\"";
+  RunResult r = folder.run("unshare", "", {"-rm", "sh", "-c", mount, bin_folder() + "/hvn_gather",
+                                           folder.path("g"), "--number", "12"});
+  EXPECT_EQ(r.status, 2) << r.console;
+  EXPECT_THAT(r.console, HasSubstr(folder.path("g/hvn-run") + " はマウントポイントです："));
+  EXPECT_EQ(folder.get("elsewhere/kept"), "mounted");
+  EXPECT_FALSE(folder.exists("g/kekka.txt"));
+}
+
+// The lock as another run holds it: an fcntl lock on hvn-run.lock, which the Linux build
+// takes the same way and wine maps LockFileEx onto.
+class HeldLock {
+ public:
+  explicit HeldLock(const std::string& path) : fd_(open(path.c_str(), O_RDWR | O_CREAT, 0644)) {
+    struct flock whole{};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    EXPECT_EQ(fcntl(fd_, F_SETLK, &whole), 0);
+  }
+  ~HeldLock() { close(fd_); }
+
+ private:
+  int fd_;
 };
 
-// Types each answer once its prompt has shown; false, with the screen, if one never does.
-::testing::AssertionResult answer(Terminal& terminal, const std::vector<Answer>& answers) {
-  for (const Answer& a : answers) {
-    if (!terminal.wait_for(a.prompt))
-      return ::testing::AssertionFailure() << "no prompt " << hex(a.prompt) << " on\n" << terminal.shown();
-    terminal.type(a.keys);
+TEST(GatherSafety, RunsOneAtATimeOnAFolder) {
+  RunFolder folder;
+  put_sample(folder);
+  {
+    HeldLock held(folder.path("g/hvn-run.lock"));
+    RunResult r = gather(folder, {folder.path("g"), "--number", "12"});
+    EXPECT_EQ(r.status, 2) << r.console;
+    EXPECT_THAT(r.console, HasSubstr("hvn_gather: 句会フォルダ " + folder.path("g") +
+                                     " はほかの実行が使っています：それが終わってから、"
+                                     "もう一度実行してください\n"));
+    EXPECT_FALSE(folder.exists("g/hvn-run"));
   }
-  return ::testing::AssertionSuccess();
+  RunResult r = gather(folder, {folder.path("g"), "--number", "12"});
+  EXPECT_EQ(r.status, 0) << r.console;
+  EXPECT_EQ(listing_in(folder), sample_listing());
 }
 
-TEST(WorkflowGathering, AsksTheOrderAndTheNumberOnATerminal) {
+// A kill between the renames of a publication: the journal, written before them, names
+// what is still aside. The next start puts it in place and says so, before it changes
+// anything else; here the run stops right after (HVNR100 ends abnormally).
+TEST(GatherSafety, CompletesAnInterruptedPublicationAtTheNextStart) {
   RunFolder folder;
-  folder.make_dir("g");
-  // The sample, with the number of its second post out of line: the order must be asked.
-  std::string senku = as_utf8(sample("senku.log"));
-  senku.replace(senku.find("00452/00450"), 11, "00449/00450");
-  folder.put("g/kaiku.log", as_utf8(sample("kaiku.log")));
-  folder.put("g/senku.log", senku);
-  const std::vector<std::string> argv{"bash", HVN_SOURCE_DIR "/run-gathering", folder.path("g")};
-  const std::vector<std::string> environment{"HVN_BUILD_DIR=" HVN_BUILD_DIR, "LC_ALL=C.UTF-8"};
-  const std::string order_prompt = "1 (the oldest first) or 2 (the newest first): ";
-  const std::string number_prompt = "The gathering number (1 to 999): ";
-  {
-    Terminal terminal(argv, folder.path(""), environment);
-    ASSERT_TRUE(answer(terminal, {{"00449 (line 5) after 00451 (line 1), 00453 (line 16) after 00449 (line 5)\n", ""},
-                                  {order_prompt, "3\n"},
-                                  {order_prompt, "1\n"},
-                                  {number_prompt, utf8(u8"第十二回\n")},
-                                  {"holds no number in digits", ""},
-                                  {number_prompt, utf8(u8"１２\n")}}));
-    EXPECT_EQ(terminal.wait_exit(), 0) << terminal.shown();
-    EXPECT_THAT(terminal.shown(), HasSubstr(as_utf8("句会回数３桁を入力してください：12\n")));
-  }
-  EXPECT_EQ(folder.get("g/kekka.txt"), sample("expected/kekka.txt"));
-
-  // The input ended at the question (Ctrl-D): nothing runs, and the listing stays.
-  {
-    Terminal terminal(argv, folder.path(""), environment);
-    ASSERT_TRUE(answer(terminal, {{order_prompt, "2\n"}, {number_prompt, "\x04"}}));
-    EXPECT_EQ(terminal.wait_exit(), 2) << terminal.shown();
-    EXPECT_THAT(terminal.shown(), Not(HasSubstr("HVNR100")));
-  }
-  EXPECT_EQ(folder.get("g/kekka.txt"), sample("expected/kekka.txt"));
+  put_sample(folder);
+  ASSERT_EQ(gather(folder, {folder.path("g"), "--number", "12"}).status, 0);
+  // kekka.txt was put in place already; the other two are still aside.
+  folder.put("g/kekka.txt", "new listing\n");
+  folder.put("g/hvn-run/.aside-0001", "new listing in UTF-8\n");
+  folder.put("g/hvn-run/.aside-0002", "new report\n");
+  folder.put("g/hvn-run/.aside-0003", "an aside the journal does not name");
+  folder.put("g/hvn-run/publication",
+             gather::journal_text({{"kekka.txt", ".aside-0000"},
+                                   {"kekka.utf-8.txt", ".aside-0001"},
+                                   {"check.utf-8.txt", ".aside-0002"}}));
+  std::string many;
+  for (int i = 0; i < 1000; ++i) many += "verse" + std::to_string(i) + "\n";
+  folder.put("g/kaiku.log", "-----\n" + many);
+  RunResult r = gather(folder, {folder.path("g"), "--number", "12"});
+  EXPECT_EQ(r.status, 1) << r.console;
+  EXPECT_THAT(r.console, HasSubstr("hvn_gather: 前回の公開が途中で止まっていたので、仕上げました："));
+  EXPECT_LT(r.console.find("仕上げました"), r.console.find("=== HVNR100"));
+  EXPECT_EQ(listing_in(folder), (Listing{"new listing\n", "new listing in UTF-8\n", "new report\n"}));
+  for (const auto& entry : fs::directory_iterator(folder.path("g/hvn-run")))
+    EXPECT_THAT(entry.path().filename().string(), Not(HasSubstr(".aside"))) << entry.path();
+  EXPECT_FALSE(folder.exists("g/hvn-run/publication"));
 }
 
-TEST(WorkflowScripts, HelpAndUnknownOptions) {
-  RunFolder folder;
-  for (const char* name : {"run-sample", "run-gathering", "run-tests"}) {
-    SCOPED_TRACE(name);
-    std::string usage = std::string("usage: ./") + name;
-    for (const char* help : {"--help", "-h"}) {
-      RunResult r = script(folder, name, {help});
-      EXPECT_EQ(r.status, 0);
-      EXPECT_EQ(r.console.rfind(usage, 0), 0u) << r.console;
+// A process of its own group, killed with all it started.
+class Started {
+ public:
+  Started(const std::string& folder, const std::vector<std::string>& argv) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      setpgid(0, 0);
+      int null = open("/dev/null", O_RDWR);
+      if (null < 0 || chdir(folder.c_str()) != 0) _exit(127);
+      dup2(null, 0);
+      dup2(null, 1);
+      dup2(null, 2);
+      std::vector<char*> args;
+      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+      args.push_back(nullptr);
+      execvp(args[0], args.data());
+      _exit(127);
     }
-    RunResult r = script(folder, name, {"--bogus"});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_THAT(r.console, HasSubstr(std::string(name) + ": --bogus is no option\n" + usage));
+    setpgid(pid_, pid_);
   }
+  // Kills the group and waits for the process; true if it had ended on its own.
+  bool kill_all() {
+    int status;
+    bool ended = waitpid(pid_, &status, WNOHANG) == pid_;
+    kill(-pid_, SIGKILL);
+    if (!ended) waitpid(pid_, &status, 0);
+    return ended;
+  }
+
+ private:
+  pid_t pid_;
+};
+
+long long now_microseconds() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<long long>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
 }
 
-TEST(WorkflowScripts, InstallOrNameTheMissingDebianPackages) {
+// Killed at random moments (a fixed seed, a bounded number of rounds) while it tallies
+// one of two gatherings: whenever no journal is left, the three published files are one
+// run's; the next start completes what the journal names; no aside file stays.
+TEST(GatherSafety, LeavesOneRunsListingHoweverItIsKilled) {
   RunFolder folder;
-  // Stand-ins: dpkg-query knows cmake only; id and apt-get say what the test wants.
-  folder.make_dir("stubs");
-  folder.put("stubs/dpkg-query", "#!/bin/sh\n[ \"$3\" = cmake ] && echo 'install ok installed'\n:\n");
-  folder.put("stubs/id", "#!/bin/sh\necho \"$TEST_UID\"\n");
-  folder.put("stubs/apt-get", "#!/bin/sh\necho \"$DEBIAN_FRONTEND apt-get $*\" >>apt.log\n");
-  for (const char* stub : {"dpkg-query", "id", "apt-get"})
-    std::filesystem::permissions(folder.path("stubs/") + stub, std::filesystem::perms::owner_all);
-  const std::string check = "hvn_root=" HVN_SOURCE_DIR " hvn_name=run-tests; . " HVN_SOURCE_DIR
-                            "/tools/workflow.sh; hvn_need_packages cmake g++ make";
-  const std::string path = "PATH=" + folder.path("stubs") + ":/usr/bin:/bin";
+  put_sample(folder);
+  std::string senku_b = sample("senku.log");
+  senku_b.erase(senku_b.find("00463/00450"));  // the last post goes
+  const std::string path = folder.path("g");
+  std::vector<std::string> argv;
+  if (under_wine()) argv.push_back(program_prefix());
+  argv.insert(argv.end(), {bin_folder() + "/" + program_file("hvn_gather"), path, "--number", "12"});
 
-  RunResult user = folder.run("env", "", {path, "TEST_UID=1000", "bash", "-c", check});
-  EXPECT_EQ(user.status, 2);
-  EXPECT_EQ(user.console, "run-tests: this machine lacks Debian packages; install them with:\n"
-                          "  sudo apt-get install g++ make\n");
-  EXPECT_FALSE(folder.exists("apt.log"));
+  long long start = now_microseconds();
+  ASSERT_EQ(gather(folder, {path, "--number", "12"}).status, 0);
+  long long duration = now_microseconds() - start;
+  Listing a = listing_in(folder);
+  folder.put("g/senku.log", senku_b);
+  ASSERT_EQ(gather(folder, {path, "--number", "12"}).status, 0);
+  Listing b = listing_in(folder);
+  ASSERT_NE(a, b);
 
-  RunResult root = folder.run("env", "", {path, "TEST_UID=0", "bash", "-c", check});
-  EXPECT_EQ(root.status, 0) << root.console;
-  EXPECT_EQ(root.console, "run-tests: installing the Debian packages g++ make\n");
-  EXPECT_EQ(folder.get("apt.log"), "noninteractive apt-get update -qq\n"
-                                   "noninteractive apt-get install -y -qq g++ make\n");
+  std::uint64_t seed = 20240614;
+  const int rounds = under_wine() ? 6 : 24;
+  int journals = 0;
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE(round);
+    folder.put("g/senku.log", round % 2 == 0 ? sample("senku.log") : senku_b);
+    seed = seed * 6364136223846793005u + 1442695040888963407u;
+    long long delay = static_cast<long long>((seed >> 33) % static_cast<std::uint64_t>(duration));
+    Started started(folder.path(""), argv);
+    usleep(static_cast<useconds_t>(delay));
+    started.kill_all();
+    bool journal = folder.exists("g/hvn-run/publication");
+    journals += journal;
+    if (!journal) {
+      Listing now = listing_in(folder);
+      EXPECT_TRUE(now == a || now == b) << "a listing of two runs after a kill at " << delay << " µs";
+    }
+  }
+  RunResult last = gather(folder, {path, "--number", "12"});
+  EXPECT_EQ(last.status, 0) << last.console;
+  EXPECT_EQ(listing_in(folder), rounds % 2 == 0 ? b : a);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(path)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"check.utf-8.txt", "hvn-run", "hvn-run.lock", "kaiku.log",
+                                             "kekka.txt", "kekka.utf-8.txt", "runlog.HVNR100.utf-8.txt",
+                                             "runlog.HVNR200.utf-8.txt", "runlog.HVNR300.utf-8.txt",
+                                             "senku.log"}));
+  for (const auto& entry : fs::directory_iterator(path + "/hvn-run"))
+    EXPECT_THAT(entry.path().filename().string(), Not(HasSubstr(".aside"))) << entry.path();
+  std::printf("kills that left a journal: %d of %d\n", journals, rounds);
+}
+
+// On file systems of every size from too small for anything to enough for all: a run
+// either publishes all, or stops saying which file it could not write and why, with the
+// earlier listing whole; it never leaves a copy half written.
+TEST(GatherSafety, ReportsEveryFileItCannotWriteOnAFullDisk) {
+  if (under_wine()) GTEST_SKIP() << "wine runs in no mount namespace of its own";
+  if (std::system("unshare -rm sh -c 'mount -t tmpfs -o size=8k none /tmp' >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no mount namespace to mount a small file system in";
+  RunFolder folder;
+  put_sample(folder, "posts");
+  folder.make_dir("results");
+  const Listing earlier{"earlier listing\n", "earlier in UTF-8\n", "earlier report\n"};
+  int published = 0, stopped = 0;
+  for (int kib = 24; kib <= 124; kib += 4) {
+    SCOPED_TRACE(std::to_string(kib) + " KiB");
+    std::string result = "results/" + std::to_string(kib);
+    // The gathering folder on a file system of `kib`: the earlier listing and the posts,
+    // then the run; what it left is copied out before the namespace goes.
+    std::string script =
+        "set -e; mount -t tmpfs -o size=" + std::to_string(kib) + "k none mnt; cd mnt; "
+        "printf 'earlier listing\\n' >kekka.txt; printf 'earlier in UTF-8\\n' >kekka.utf-8.txt; "
+        "printf 'earlier report\\n' >check.utf-8.txt; cp ../posts/kaiku.log ../posts/senku.log . || true; "
+        "set +e; \"$0\" \"$PWD\" --number 12 >../" + result + ".console 2>&1; echo $? >../" + result +
+        ".status; cp -r . ../" + result;
+    folder.make_dir("mnt");
+    RunResult r = folder.run("unshare", "", {"-rm", "sh", "-c", script, bin_folder() + "/hvn_gather"});
+    ASSERT_EQ(r.status, 0) << r.console;
+    std::string console = folder.get(result + ".console");
+    int status = std::atoi(folder.get(result + ".status").c_str());
+    Listing left = listing_in(folder, result);
+    if (status == 0) {
+      ++published;
+      EXPECT_EQ(left, sample_listing()) << console;
+    } else {
+      ++stopped;
+      // Its own report, or the stopped program's with hvn_gather's word on it.
+      bool told = console.find("を書けません：ディスクがいっぱいです") != std::string::npos ||
+                  console.find("が異常終了しました") != std::string::npos;
+      EXPECT_TRUE(told) << console;
+      EXPECT_TRUE(left == earlier || left == sample_listing()) << console;
+    }
+    if (status == 2) {
+      EXPECT_THAT(console, Not(HasSubstr("=== HVNR100"))) << console;
+    }
+    std::printf("%d KiB: %d\n", kib, status);
+  }
+  EXPECT_GT(published, 0);
+  EXPECT_GT(stopped, 0);
+}
+
+// The Windows habit of a folder whose name the system's code page cannot write (句会 on
+// a Windows not set to Japanese, as wine is here): the programs load HVNL01 from beside
+// themselves all the same, and show its path in code page 932 when it is missing.
+TEST(GatherWindows, RunsFromAFolderWithAJapaneseName) {
+  RunFolder folder;
+  put_sample(folder);
+  const std::string bin = folder.path("句会/bin");
+  folder.make_dir("句会/bin");
+  for (const char* program : {"hvn_gather", "HVNR100", "HVNR200", "HVNR300", "hvn_check"})
+    fs::copy_file(bin_folder() + "/" + program_file(program), bin + "/" + program_file(program));
+  fs::copy_file(bin_folder() + "/" + library_file(), bin + "/" + library_file());
+  RunResult r = folder.program("hvn_gather", "", bin, {folder.path("g"), "--number", "12"});
+  EXPECT_EQ(r.status, 0) << r.console;
+  EXPECT_EQ(listing_in(folder), sample_listing());
+
+  fs::remove(bin + "/" + library_file());
+  folder.make_dir("g/data");
+  RunResult lost = folder.program("HVNR100", "\n", bin);
+  std::string path = bin + "/" + library_file();
+  if (under_wine()) {
+    for (char& c : path) c = c == '/' ? '\\' : c;
+    path = as_shift_jis("Z:" + path);
+  }
+  EXPECT_THAT(lost.console, HasSubstr("MODULE HVNL01 NOT FOUND: " + path + "\n")) << hex(lost.console);
+  EXPECT_EQ(lost.status, 1);
+}
+
+// The zip a Windows organiser unpacks and uses as it is, tried as one would: unpacked
+// into a folder with a Japanese name, hvn_gather.exe run on its sample.
+TEST(GatherWindows, PackageRunsItsSampleAsTheLinuxBuildDoes) {
+  const char* package = std::getenv("HVN_PACKAGE");
+  if (package == nullptr || !under_wine())
+    GTEST_SKIP() << "the Windows package is tried under wine (./run-tests sets HVN_PACKAGE)";
+  RunFolder folder;
+  folder.make_dir("句会の道具");
+  RunResult unpacked = folder.run("cmake", "", {"-E", "chdir", folder.path("句会の道具"), "cmake", "-E", "tar", "xf", package});
+  ASSERT_EQ(unpacked.status, 0) << unpacked.console;
+  fs::path top = *fs::directory_iterator(folder.path("句会の道具"));
+  for (const char* file : {"hvn_gather.exe", "HVNR100.exe", "HVNR200.exe", "HVNR300.exe", "HVNL01.dll",
+                           "hvn_check.exe", "guide.txt", "sample/kaiku.log", "sample/senku.log"})
+    EXPECT_TRUE(fs::is_regular_file(top / file)) << file;
+  std::string gathering = (top / "sample").string();
+  RunResult r = folder.program("hvn_gather", "", top.string(), {gathering, "--number", "12"});
+  EXPECT_EQ(r.status, 0) << r.console;
+  std::string relative = fs::relative(gathering, folder.path("")).string();
+  EXPECT_EQ(folder.get(relative + "/kekka.txt"), sample("expected/kekka.txt"));
+  EXPECT_EQ(folder.get(relative + "/check.utf-8.txt"), sample("expected/check.utf-8.txt"));
 }
 
 }  // namespace

@@ -1,0 +1,30 @@
+// What the organiser gives besides the posts, read as leniently as the programs allow:
+// the log order that the post numbers of senku.log tell, and the gathering number as
+// typed. Messages are Japanese, in UTF-8.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/hvn_text.h"
+
+namespace hvn::text {
+
+// The order of the posts in senku.log read from their numbers: `order` 1 when each number
+// is above the one before (the oldest post first), 2 when each is below, 0 when neither or
+// with fewer than two headers. `why` says so with the numbers and lines that show it; when
+// moving one or two posts would make the others all rise or all fall, it names those.
+struct LogOrder {
+  int order;
+  std::string why;
+};
+LogOrder read_log_order(const std::vector<PostNumber>& headers);
+
+// The gathering number in what the organiser typed (UTF-8), read more leniently than
+// HVNR300 reads its prompt: the one number in it, in half-width or full-width digits,
+// whatever text stands around it ("第８回" gives 8), checked by HVNR300's own rule. 0,
+// with `why` set, when there is no number, more than one, or one outside 1 to 999.
+unsigned gathering_number_in(std::string_view typed, std::string& why);
+
+}  // namespace hvn::text
