@@ -1,10 +1,15 @@
 # What the scripts share: their usage and failure messages, the Debian packages they
 # need, and finding the programs (building them when needed).
 # Sourced by run-gathering, run-sample, run-tests and .ci/run; they set hvn_root (the
-# repository), hvn_name (their own name) and hvn_usage (their usage text).
-# shellcheck shell=bash disable=SC2154  # those three are set before it is sourced
+# repository), hvn_name (their own name), hvn_usage (their usage text) and, for the
+# organiser's scripts, hvn_lang=ja: their messages are then Japanese.
+# shellcheck shell=bash disable=SC2154  # those are set before it is sourced
 
 hvn_programs=(HVNR100 HVNR200 HVNR300)
+
+hvn_text() {  # english, japanese: the one the script speaks
+  if [ "${hvn_lang:-en}" = ja ]; then printf '%s' "$2"; else printf '%s' "$1"; fi
+}
 
 hvn_fail() {  # message: ends the script, nothing more is run
   printf '%s: %s\n' "$hvn_name" "$*" >&2
@@ -41,45 +46,58 @@ hvn_need_packages() {  # package...
   # CI may run as a user that sudo lets install; the README commands never call sudo.
   [ "$(id -u)" -eq 0 ] || [ -z "${hvn_use_sudo:-}" ] || sudo=(sudo)
   if [ "$(id -u)" -ne 0 ] && [ ${#sudo[@]} -eq 0 ]; then
-    printf '%s: this machine lacks Debian packages; install them with:\n  %s\n' \
-      "$hvn_name" "sudo apt-get install ${missing[*]}" >&2
+    printf '%s: %s\n  %s\n' "$hvn_name" \
+      "$(hvn_text 'this machine lacks Debian packages; install them with:' \
+        'この機械には Debian のパッケージが足りません。次のコマンドで入れてください：')" \
+      "sudo apt-get install ${missing[*]}" >&2
     exit 2
   fi
-  echo "$hvn_name: installing the Debian packages ${missing[*]}"
+  echo "$hvn_name: $(hvn_say "installing the Debian packages ${missing[*]}" \
+    "Debian のパッケージ ${missing[*]} を入れます")"
   { "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"; } ||
-    hvn_fail "apt-get could not install ${missing[*]}"
+    hvn_fail "$(hvn_say "apt-get could not install ${missing[*]}" \
+      "apt-get で ${missing[*]} を入れられませんでした")"
 }
 
-# Configures a build of the programs, HVNL01, hvn_text and hvn_check alone (no test, so
-# no GoogleTest), anew each time: a build folder from before the last pull may not know
-# every target yet. The build's report goes to workflow-build.log in it, shown if it fails.
+# What the organiser's run needs beside each other in bin/.
+hvn_run_files=("${hvn_programs[@]}" hvn_check hvn_gather)
+
+# Configures a build of the programs, HVNL01, hvn_check and hvn_gather alone (no test,
+# so no GoogleTest), anew each time: a build folder from before the last pull may not
+# know every target yet. The build's report goes to workflow-build.log in it, shown if
+# it fails.
 hvn_build() {  # build folder
   local build=$1 log=$1/workflow-build.log
   hvn_need_packages cmake g++ make
-  [ -x "$build/bin/HVNR100" ] ||
-    echo "$hvn_name: building the programs in $build (the first time takes a few minutes)"
+  [ -x "$build/bin/hvn_gather" ] ||
+    echo "$hvn_name: $(hvn_text "building the programs in $build (the first time takes a few minutes)" \
+      "$build にプログラムを作ります（初めは数分かかります）")"
   mkdir -p -- "$build"
   if ! cmake -S "$hvn_root" -B "$build" -DHVN_BUILD_TESTS=OFF >"$log" 2>&1 ||
     ! cmake --build "$build" -j"$(nproc 2>/dev/null || echo 2)" \
-      --target "${hvn_programs[@]}" HVNL01 hvn_text hvn_check >>"$log" 2>&1; then
+      --target "${hvn_run_files[@]}" HVNL01 >>"$log" 2>&1; then
     tail -n 40 -- "$log" >&2
-    hvn_fail "the build failed; its whole report is in $log"
+    hvn_fail "$(hvn_text "the build failed; its whole report is in $log" \
+      "ビルドに失敗しました。報告の全文は $log にあります")"
   fi
 }
 
-# Sets hvn_bin to the folder that holds the programs, HVNL01, hvn_text and hvn_check: bin/
-# of $HVN_BUILD_DIR, taken as it is, or else of build-run/, built when needed. Exports
-# HVN_BUILD_DIR, so a script run from this one takes the same programs.
+# Sets hvn_bin to the folder that holds the programs, HVNL01, hvn_check and hvn_gather:
+# bin/ of $HVN_BUILD_DIR, taken as it is, or else of build-run/, built when needed.
+# Exports HVN_BUILD_DIR, so a script run from this one takes the same programs.
 hvn_find_programs() {
   local build=${HVN_BUILD_DIR:-} file
   if [ -z "$build" ]; then
     build=$hvn_root/build-run
     hvn_build "$build"
   fi
-  hvn_bin=$(cd -- "$build/bin" 2>/dev/null && pwd) || hvn_fail "$build/bin is no folder"
-  for file in "${hvn_programs[@]}" HVNL01.so hvn_text hvn_check; do
-    [ -f "$hvn_bin/$file" ] || hvn_fail "$hvn_bin/$file is missing: build it first"
+  hvn_bin=$(cd -- "$build/bin" 2>/dev/null && pwd) ||
+    hvn_fail "$(hvn_text "$build/bin is no folder" "$build/bin はフォルダではありません")"
+  for file in "${hvn_run_files[@]}" HVNL01.so; do
+    [ -f "$hvn_bin/$file" ] ||
+      hvn_fail "$(hvn_text "$hvn_bin/$file is missing: build it first" \
+        "$hvn_bin/$file がありません：先にビルドしてください")"
   done
   export HVN_BUILD_DIR=${hvn_bin%/bin}
 }

@@ -9,8 +9,6 @@
 namespace hvn::text {
 namespace {
 
-using namespace test;  // RunFolder, hex, padded ...: the helpers every test uses
-
 struct OptionsCase {
   const char* name;
   std::vector<std::string> arguments;

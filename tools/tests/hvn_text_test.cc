@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/tests/run_folder.h"
+#include "tools/tests/sample.h"
 #include "tools/gathering_input.h"
 
 namespace hvn::text {
@@ -23,16 +24,6 @@ using namespace test;  // RunFolder, hex, padded ...: the helpers every test use
 
 using text::Encoding;
 using text::Problem;
-
-std::string sample(const std::string& name) {
-  return read_file(HVN_SOURCE_DIR "/examples/sample/" + name);
-}
-
-std::string as_shift_jis(std::string_view utf8) {
-  std::string out;
-  EXPECT_TRUE(text::to_shift_jis(utf8, out).empty()) << utf8;
-  return out;
-}
 
 // `bytes` fed in pieces of `size` bytes (the last one shorter).
 template <class Converter>

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "common/tests/run_folder.h"
+#include "tools/tests/sample.h"
 #include "tools/hvn_text.h"
 #include "tools/publication.h"
 
@@ -31,22 +32,6 @@ using namespace test;  // RunFolder, hex, padded ...: the helpers every test use
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-std::string sample(const std::string& name) {
-  return read_file(HVN_SOURCE_DIR "/examples/sample/" + name);
-}
-
-std::string as_utf8(const std::string& shift_jis) {
-  std::string out;
-  EXPECT_TRUE(text::to_utf8(shift_jis, out).empty());
-  return out;
-}
-
-std::string as_shift_jis(const std::string& utf8) {
-  std::string out;
-  EXPECT_TRUE(text::to_shift_jis(utf8, out).empty());
-  return out;
-}
 
 // CR LF for every line end, or for every other one.
 std::string crlf(std::string_view lines, bool every = true) {
@@ -443,10 +428,11 @@ TEST(GatherSafety, CompletesAnInterruptedPublicationAtTheNextStart) {
   RunFolder folder;
   put_sample(folder);
   ASSERT_EQ(gather(folder, {folder.path("g"), "--number", "12"}).status, 0);
-  // kekka.txt was put in place already; the other two are still aside.
-  folder.put("g/kekka.txt", "new listing\n");
-  folder.put("g/hvn-run/.aside-0001", "new listing in UTF-8\n");
-  folder.put("g/hvn-run/.aside-0002", "new report\n");
+  // kekka.txt was put in place already; the other two are still aside. (No line ends:
+  // a Windows build writes CR LF.)
+  folder.put("g/kekka.txt", "new listing");
+  folder.put("g/hvn-run/.aside-0001", "new listing in UTF-8");
+  folder.put("g/hvn-run/.aside-0002", "new report");
   folder.put("g/hvn-run/.aside-0003", "an aside the journal does not name");
   folder.put("g/hvn-run/publication",
              gather::journal_text({{"kekka.txt", ".aside-0000"},
@@ -459,7 +445,7 @@ TEST(GatherSafety, CompletesAnInterruptedPublicationAtTheNextStart) {
   EXPECT_EQ(r.status, 1) << r.console;
   EXPECT_THAT(r.console, HasSubstr("hvn_gather: 前回の公開が途中で止まっていたので、仕上げました："));
   EXPECT_LT(r.console.find("仕上げました"), r.console.find("=== HVNR100"));
-  EXPECT_EQ(listing_in(folder), (Listing{"new listing\n", "new listing in UTF-8\n", "new report\n"}));
+  EXPECT_EQ(listing_in(folder), (Listing{"new listing", "new listing in UTF-8", "new report"}));
   for (const auto& entry : fs::directory_iterator(folder.path("g/hvn-run")))
     EXPECT_THAT(entry.path().filename().string(), Not(HasSubstr(".aside"))) << entry.path();
   EXPECT_FALSE(folder.exists("g/hvn-run/publication"));
@@ -649,6 +635,9 @@ TEST(GatherWindows, PackageRunsItsSampleAsTheLinuxBuildDoes) {
   for (const char* file : {"hvn_gather.exe", "HVNR100.exe", "HVNR200.exe", "HVNR300.exe", "HVNL01.dll",
                            "hvn_check.exe", "guide.txt", "sample/kaiku.log", "sample/senku.log"})
     EXPECT_TRUE(fs::is_regular_file(top / file)) << file;
+  // The guide as doc/ has it, for any Notepad: a byte-order mark and CR LF.
+  std::string guide = read_file((top / "guide.txt").string());
+  EXPECT_EQ(guide, "\xEF\xBB\xBF" + crlf(read_file(HVN_SOURCE_DIR "/doc/organiser.md")));
   std::string gathering = (top / "sample").string();
   RunResult r = folder.program("hvn_gather", "", top.string(), {gathering, "--number", "12"});
   EXPECT_EQ(r.status, 0) << r.console;
