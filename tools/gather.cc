@@ -272,8 +272,8 @@ bool Gathering::check_names() {
   }
   Kind kind = folder.kind_of(kRunFolder);
   if (kind != Kind::kMissing && kind != Kind::kFolder)
-    return stop(kNothingRun, path(kRunFolder) + " は" + kind_text(kind) + "：" + name +
-                                 " が作り直すフォルダなので、何も実行していません。" +
+    return stop(kNothingRun, path(kRunFolder) + " は" + kind_text(kind) +
+                                 "：プログラムのフォルダとして作り直すので、何も実行していません。" +
                                  "消すか、名前を変えてください");
   return true;
 }

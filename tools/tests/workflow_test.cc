@@ -336,7 +336,7 @@ TEST(GatherSafety, RefusesAFolderOrALinkWhereItWrites) {
       {"runlog.HVNR200.utf-8.txt", kDanglingLink, " はシンボリックリンクです"},
       {"runlog.HVNR300.utf-8.txt", kFolder, " はフォルダです"},
       {"hvn-run.lock", kLinkToFile, " はシンボリックリンクです"},
-      {"hvn-run", kLinkToFolder, " はシンボリックリンクです：hvn_gather が作り直すフォルダなので、"
+      {"hvn-run", kLinkToFolder, " はシンボリックリンクです：プログラムのフォルダとして作り直すので、"
                                  "何も実行していません。消すか、名前を変えてください\n"},
       {"hvn-run", kLinkToFile, " はシンボリックリンクです"},
   };
