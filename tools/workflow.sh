@@ -7,7 +7,7 @@
 
 hvn_programs=(HVNR100 HVNR200 HVNR300)
 
-hvn_text() {  # english, japanese: the one the script speaks
+hvn_say() {  # english, japanese: the one the script speaks
   if [ "${hvn_lang:-en}" = ja ]; then printf '%s' "$2"; else printf '%s' "$1"; fi
 }
 
@@ -47,7 +47,7 @@ hvn_need_packages() {  # package...
   [ "$(id -u)" -eq 0 ] || [ -z "${hvn_use_sudo:-}" ] || sudo=(sudo)
   if [ "$(id -u)" -ne 0 ] && [ ${#sudo[@]} -eq 0 ]; then
     printf '%s: %s\n  %s\n' "$hvn_name" \
-      "$(hvn_text 'this machine lacks Debian packages; install them with:' \
+      "$(hvn_say 'this machine lacks Debian packages; install them with:' \
         'この機械には Debian のパッケージが足りません。次のコマンドで入れてください：')" \
       "sudo apt-get install ${missing[*]}" >&2
     exit 2
@@ -71,14 +71,14 @@ hvn_build() {  # build folder
   local build=$1 log=$1/workflow-build.log
   hvn_need_packages cmake g++ make
   [ -x "$build/bin/hvn_gather" ] ||
-    echo "$hvn_name: $(hvn_text "building the programs in $build (the first time takes a few minutes)" \
+    echo "$hvn_name: $(hvn_say "building the programs in $build (the first time takes a few minutes)" \
       "$build にプログラムを作ります（初めは数分かかります）")"
   mkdir -p -- "$build"
   if ! cmake -S "$hvn_root" -B "$build" -DHVN_BUILD_TESTS=OFF >"$log" 2>&1 ||
     ! cmake --build "$build" -j"$(nproc 2>/dev/null || echo 2)" \
       --target "${hvn_run_files[@]}" HVNL01 >>"$log" 2>&1; then
     tail -n 40 -- "$log" >&2
-    hvn_fail "$(hvn_text "the build failed; its whole report is in $log" \
+    hvn_fail "$(hvn_say "the build failed; its whole report is in $log" \
       "ビルドに失敗しました。報告の全文は $log にあります")"
   fi
 }
@@ -93,10 +93,10 @@ hvn_find_programs() {
     hvn_build "$build"
   fi
   hvn_bin=$(cd -- "$build/bin" 2>/dev/null && pwd) ||
-    hvn_fail "$(hvn_text "$build/bin is no folder" "$build/bin はフォルダではありません")"
+    hvn_fail "$(hvn_say "$build/bin is no folder" "$build/bin はフォルダではありません")"
   for file in "${hvn_run_files[@]}" HVNL01.so; do
     [ -f "$hvn_bin/$file" ] ||
-      hvn_fail "$(hvn_text "$hvn_bin/$file is missing: build it first" \
+      hvn_fail "$(hvn_say "$hvn_bin/$file is missing: build it first" \
         "$hvn_bin/$file がありません：先にビルドしてください")"
   done
   export HVN_BUILD_DIR=${hvn_bin%/bin}
