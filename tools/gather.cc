@@ -88,8 +88,8 @@ std::string usage(const std::string& name) {
 HVNR200 のあとにチェック報告を示します。三つのプログラムがすべて正常に終わると、
 句会フォルダに kekka.txt（Shift-JIS）、kekka.utf-8.txt とチェック報告 check.utf-8.txt を
 公開します。各プログラムの実行ログは runlog.<プログラム>.utf-8.txt に残します。
-終了状態：0 すべて正常に終わった、1 プログラムが異常終了したか書けないファイルがあった、
-2 何も実行しなかった。
+終了状態：0 すべて正常に終わった、1 プログラムが異常終了したか、書けないファイルや
+示せない表示があった、2 何も実行しなかった。
 )";
 }
 
@@ -104,14 +104,25 @@ std::string name_of(const std::string& argument) {
   return name.empty() ? "hvn_gather" : name;
 }
 
+// The standard output, which the organiser reads: `lost` once a write has failed (a full
+// disk, a closed console), when what follows cannot count as seen.
+struct Shown {
+  bool lost = false;
+  void write(std::string_view utf8) {
+    if (!system::write_out(utf8)) lost = true;
+  }
+};
+
 // A program's console, shown as it comes.
 class ConsoleShown : public system::Output {
  public:
-  explicit ConsoleShown(std::vector<text::Answer> answers = {}) : filter_(std::move(answers)) {}
-  void write(std::string_view bytes) override { system::write_out(filter_.feed(bytes)); }
-  void finish() { system::write_out(filter_.finish()); }
+  ConsoleShown(Shown& shown, std::vector<text::Answer> answers = {})
+      : shown_(shown), filter_(std::move(answers)) {}
+  void write(std::string_view bytes) override { shown_.write(filter_.feed(bytes)); }
+  void finish() { shown_.write(filter_.finish()); }
 
  private:
+  Shown& shown_;
   text::ConsoleFilter filter_;
 };
 
@@ -134,6 +145,7 @@ struct Gathering {
   int order = 0;
   unsigned number = 0;
   bool copy_failed = false;
+  Shown shown;
 
   int main(const std::vector<std::string>& arguments);
   bool find_programs();
@@ -162,7 +174,7 @@ struct Gathering {
   std::string program_path(const char* program) const {
     return bin.path_of(std::string(program) + system::kProgramSuffix);
   }
-  void say(const std::string& line) const { system::write_out(name + ": " + line + "\n"); }
+  void say(const std::string& line) { shown.write(name + ": " + line + "\n"); }
   void warn(const std::string& line) const { system::write_error(name + ": " + line + "\n"); }
   bool stop(int with, const std::string& line) {
     warn(line);
@@ -225,13 +237,13 @@ int Gathering::main(const std::vector<std::string>& arguments) {
       !publish_listing())
     return status;
 
-  system::write_out("\n");
+  shown.write("\n");
   say("公開しました：" + path("kekka.txt") + "（Shift-JIS、掲示板に貼るもの）");
   say("同じ一覧の UTF-8：" + path("kekka.utf-8.txt"));
   say("チェック報告（UTF-8）：" + path("check.utf-8.txt"));
-  if (!copy_failed) return kDone;
-  warn("書けなかった実行ログの写しがあります（上に示しました）");
-  return kStopped;
+  if (shown.lost) warn("公開したことを示せませんでした");
+  if (copy_failed) warn("書けなかった実行ログの写しがあります（上に示しました）");
+  return shown.lost || copy_failed ? kStopped : kDone;
 }
 
 bool Gathering::find_programs() {
@@ -347,10 +359,10 @@ bool Gathering::take_order() {
 
 // The line typed after `question`; nullopt, said so, once the input has ended (Ctrl-D).
 std::optional<std::string> Gathering::ask(const std::string& question) {
-  system::write_out(question);
+  shown.write(question);
   std::optional<std::string> answer = system::read_typed_line();
   if (!answer) {
-    system::write_out("\n");
+    shown.write("\n");
     stop(kNothingRun, "答えがないので、何も実行していません");
   }
   return answer;
@@ -473,25 +485,29 @@ bool Gathering::convert_posts() {
 // runlog.txt anew).
 bool Gathering::run_program(const char* program, const std::string& title,
                             const std::string& keys, std::vector<text::Answer> answers) {
-  system::write_out(std::string("\n=== ") + program + "：" + title + "\n");
+  shown.write(std::string("\n=== ") + program + "：" + title + "\n");
   Failure failure;
   run.remove_file("runlog.txt", failure);
-  ConsoleShown console(std::move(answers));
+  ConsoleShown console(shown, std::move(answers));
   int ended = system::run_program(program_path(program), {}, work, keys, console, failure);
   console.finish();
   bool kept = keep_run_log(program);
   if (ended < 0)
     return stop(kStopped, std::string(program) + " を起動できません：" + reason(failure) +
                               "。この先は実行せず、前回の結果はそのままです");
-  if (ended != 0) {
-    std::string log = kept ? "実行ログは " + path(run_log_copy(program)) + " です"
-                      : run.kind_of("runlog.txt") == Kind::kFile
-                          ? "実行ログは " + run_path("runlog.txt") + " にあります（Shift-JIS）"
-                          : "実行ログはありません";
+  std::string log = kept ? "実行ログは " + path(run_log_copy(program)) + " です"
+                    : run.kind_of("runlog.txt") == Kind::kFile
+                        ? "実行ログは " + run_path("runlog.txt") + " にあります（Shift-JIS）"
+                        : "実行ログはありません";
+  // What the organiser did not see was not read; a program whose console went unread may
+  // even have ended for that alone.
+  if (shown.lost)
+    return stop(kStopped, std::string(program) + " の表示を示せませんでした：この先は実行せず、" +
+                              "前回の結果はそのままです。" + log);
+  if (ended != 0)
     return stop(kStopped, std::string(program) + " が異常終了しました（終了状態 " +
                               std::to_string(ended) + "）：この先は実行せず、前回の結果はそのままです。" +
                               "メッセージは上にあり、" + log);
-  }
   return true;
 }
 
@@ -510,13 +526,13 @@ bool Gathering::keep_run_log(const char* program) {
 // The check report: HVNR200's own analysis run again in work/ with the same order and
 // watched, telling post by post what was counted. Shown after HVNR200's summary.
 bool Gathering::run_check() {
-  system::write_out(std::string("\n=== ") + kCheck + "：チェック報告（HVNR200 が各投稿をどう扱ったか）\n\n");
+  shown.write(std::string("\n=== ") + kCheck + "：チェック報告（HVNR200 が各投稿をどう扱ったか）\n\n");
   Failure failure;
   ConsoleKept kept;
   int ended = system::run_program(program_path(kCheck), {std::to_string(order)}, work, "",
                                   kept, failure);
   if (ended != 0) {
-    ConsoleShown console;
+    ConsoleShown console(shown);
     console.write(kept.bytes());
     console.finish();
     if (ended < 0)
@@ -528,13 +544,16 @@ bool Gathering::run_check() {
   system::File report;
   if (!report.open_to_read(run, "check.txt", failure))
     return stop(kStopped, run_path("check.txt") + " を読めません：" + reason(failure));
-  ConsoleShown console;
+  ConsoleShown console(shown);
   std::string chunk(kChunk, '\0');
   while (std::optional<std::size_t> n = report.read(chunk, failure)) {
     if (*n == 0) break;
     console.write(std::string_view(chunk).substr(0, *n));
   }
   console.finish();
+  if (shown.lost)
+    return stop(kStopped, std::string(kCheck) + " の報告を示せませんでした：この先は実行せず、" +
+                              "前回の結果はそのままです。報告は " + run_path("check.txt") + " にあります");
   return true;
 }
 

@@ -19,7 +19,8 @@ namespace hvn::gather {
 
 // Exit statuses.
 inline constexpr int kDone = 0;        // all ended normally, and everything was written
-inline constexpr int kStopped = 1;     // a program ended abnormally, or a file was not written
+inline constexpr int kStopped = 1;     // a program ended abnormally, a file was not written
+                                       // or the console could not be shown
 inline constexpr int kNothingRun = 2;  // a wrong option, a refused post or answer, a folder in use
 
 struct Options {

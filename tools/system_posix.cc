@@ -27,10 +27,17 @@ namespace {
 
 // Before main: a write to a pipe whose reader has gone (a program that ended before its
 // answers were written, a console piped into a pager that was quit) fails with EPIPE
-// instead of ending the run half way. The programs get the default back (run_program).
-struct BrokenPipes {
-  BrokenPipes() { signal(SIGPIPE, SIG_IGN); }
-} broken_pipes;
+// instead of ending the run half way; the programs get the default back (run_program).
+// A standard stream the process was started without is opened on /dev/null for reading
+// only, so that every console write fails as it should: a file opened later must not take
+// its number, or the console would be written into it.
+struct StandardStreams {
+  StandardStreams() {
+    signal(SIGPIPE, SIG_IGN);
+    for (int fd = 0; fd <= 2; ++fd)
+      if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) open("/dev/null", O_RDONLY);
+  }
+} standard_streams;
 
 bool fail(Failure& failure, int error) {
   Why why;

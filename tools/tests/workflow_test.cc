@@ -163,6 +163,28 @@ void put_gathering(const RunFolder& folder, const std::vector<std::string>& post
   folder.put("g/senku.log", senku);
 }
 
+// What the organiser did not see was not read: a console on a full disk, or closed, stops
+// the run after the program whose console it was, and the earlier listing stays.
+TEST(GatherRun, StopsWhenTheConsoleCannotBeShown) {
+  for (const char* redirect : {">/dev/full", ">&-"}) {
+    SCOPED_TRACE(redirect);
+    RunFolder folder;
+    put_gathering(folder, {"00001", "00002"});
+    folder.put("g/kekka.txt", "the earlier listing");
+    std::vector<std::string> args{"-c", std::string("exec \"$@\" ") + redirect, "sh"};
+    if (under_wine()) args.push_back(program_prefix());
+    args.insert(args.end(), {bin_folder() + "/" + program_file("hvn_gather"), folder.path("g"),
+                             "--number", "8"});
+    RunResult r = folder.run("sh", "", args);
+    EXPECT_EQ(r.status, 1) << r.console;
+    EXPECT_THAT(r.console, HasSubstr("hvn_gather: HVNR100 の表示を示せませんでした：この先は"
+                                     "実行せず、前回の結果はそのままです。実行ログは " +
+                                     folder.path("g/runlog.HVNR100.utf-8.txt") + " です"));
+    EXPECT_EQ(folder.get("g/kekka.txt"), "the earlier listing");
+    EXPECT_FALSE(folder.exists("g/runlog.HVNR200.utf-8.txt"));
+  }
+}
+
 struct OrderCase {
   const char* name;
   std::vector<std::string> post_numbers, options;
