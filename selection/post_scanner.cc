@@ -155,12 +155,13 @@ SelectionStart Hvnr200::examine_start(Text<78>& line) const {
 void Hvnr200::cut_ku_after_sen(Text<78>& line) const {
   const char KNJ_SEN1 = CONSTANT_AREA.KNJ_SEN_R.KNJ_SEN1;
   const char KNJ_SEN2 = CONSTANT_AREA.KNJ_SEN_R.KNJ_SEN2;
-  std::string_view text = line;
+  // No byte of "選句" is a space: it lies within the text, never in the padding.
+  std::string_view text(line.bytes.data(), trimmed_length(line));
 
   // "甲選句" names 甲 as "甲選" does; a "選句" at offset 0 or 1 has no name before it.
   // Hops from one lead byte of 選 to the next, the last "選句" met being the one cut.
   std::size_t ku = 0;
-  for (std::size_t p = text.find(KNJ_SEN1, 2); p <= text.size() - 4;
+  for (std::size_t p = text.find(KNJ_SEN1, 2); p != std::string_view::npos && p + 4 <= text.size();
        p = text.find(KNJ_SEN1, p + 1))
     if (text[p + 1] == KNJ_SEN2 && text[p + 2] == CONSTANT_AREA.KNJ_KU_R.KNJ_KU1 &&
         text[p + 3] == CONSTANT_AREA.KNJ_KU_R.KNJ_KU2)
