@@ -15,11 +15,15 @@ void Hvnr200::mark_top_scores() {
 
 void Hvnr200::write_tally_files() {
   WorkArea& w = WORK_AREA;
+  // senku.dat is written whole here, and flushed once before sensya.dat is begun: a
+  // failing disk stops the run with the same report, whichever record it refuses.
   for (w.SS1 = 1; w.SS1 <= w.KCNT; ++w.SS1) {
     build_out_rec(w.SS1);
-    OUT_FILE.write(bytes_of(OUT_REC));
+    OUT_FILE.write(bytes_of(OUT_REC), RecordFile::Flush::kLater);
     stop_unless_done(*this, OUT_FILE, Stop::kWrite, "OUT-FILE WRITE ERROR ");
   }
+  OUT_FILE.flush();
+  stop_unless_done(*this, OUT_FILE, Stop::kWrite, "OUT-FILE WRITE ERROR ");
   build_nam_rec();
   NAM_FILE.write(bytes_of(NAM_REC));
   stop_unless_done(*this, NAM_FILE, Stop::kWrite, "NAM-FILE WRITE ERROR ");
