@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "check/hvn_check.h"
-#include "check/shift_jis.h"
+#include "text/shift_jis.h"
 #include "fuzz/fuzz_driver.h"
 #include "fuzz/verse_file.h"
 
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (lines.size() < 3) std::abort();
     for (const std::string& line : lines) {
       std::size_t whole = 0;
-      hvn::check::for_each_char(line, [&](std::string_view c) { whole += c.size(); });
+      hvn::text::for_each_char(line, [&](std::string_view c) { whole += c.size(); });
       if (whole != line.size()) std::abort();
     }
   }

@@ -2,15 +2,15 @@
 // the rest is cut into pieces): the copy the programs read is the same however the post
 // is cut, keeps its line count, is Shift-JIS throughout and holds no control byte but
 // TAB and LF; the problems kept stop at the cap.
-// Built from tools/ as it is: its literals are UTF-8, never turned into Shift-JIS.
+// Built from text/ as it is: its literals are UTF-8, never turned into Shift-JIS.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
-#include "tools/cp932.h"
-#include "tools/hvn_text.h"
+#include "text/cp932.h"
+#include "text/conversion.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "common/tests/run_folder.h"
 #include "selection/tests/gathering.h"
-#include "tools/hvn_text.h"
+#include "text/conversion.h"
 
 namespace hvn::check {
 namespace {

@@ -13,7 +13,7 @@
 #include "check/hvn_check.h"
 #include "common/tests/run_folder.h"
 #include "selection/tests/gathering.h"
-#include "tools/hvn_text.h"
+#include "text/conversion.h"
 
 namespace hvn::check {
 namespace {
