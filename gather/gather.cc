@@ -43,8 +43,6 @@ std::string run_log_copy(const char* program) {
   return std::string("runlog.") + program + ".utf-8.txt";
 }
 
-constexpr std::size_t kChunk = 65536;
-
 std::string reason(const Failure& failure) {
   switch (failure.why) {
     case Why::kMissing: return "ありません";
@@ -166,9 +164,8 @@ struct Gathering {
   bool run_check();
   bool publish_listing();
 
-  bool copy_aside(const char* source, bool utf8, const std::string& published, std::string& aside);
-  bool put_in_place(const std::vector<JournalEntry>& entries);
   bool keep_run_log(const char* program);
+  bool publication_failed(const Publication& publication);
 
   std::string path(std::string_view file) const { return text::shown(folder.path_of(file)); }
   std::string run_path(std::string_view file) const { return text::shown(run.path_of(file)); }
@@ -182,13 +179,10 @@ struct Gathering {
     status = with;
     return false;
   }
-  template <class Converter>
-  void show_problems(std::string_view file, const Converter& converter) const;
+  void show_problems(std::string_view file, const text::Problems& problems) const;
 };
 
-template <class Converter>
-void Gathering::show_problems(std::string_view file, const Converter& converter) const {
-  const text::Problems& problems = converter.problems();
+void Gathering::show_problems(std::string_view file, const text::Problems& problems) const {
   for (const text::Problem& p : problems.kept())
     system::write_error(std::string(file) + ":" + std::to_string(p.line) + ": " + p.message + "\n");
   if (problems.total() > problems.kept().size())
@@ -302,13 +296,11 @@ bool Gathering::survey_posts() {
     }
     // The post headers of senku.log, for the log order.
     text::Surveyor surveyor = i == 1 ? post_header_survey(post_numbers) : text::Surveyor();
-    std::string chunk(kChunk, '\0');
-    for (;;) {
-      std::optional<std::size_t> n = file.read(chunk, failure);
-      if (!n) return stop(kNothingRun, path(kPosts[i]) + " を読めません：" + reason(failure));
-      if (*n == 0) break;
-      surveyor.feed(std::string_view(chunk).substr(0, *n));
-    }
+    if (!system::read_pieces(file, failure, [&](std::string_view bytes) {
+          surveyor.feed(bytes);
+          return true;
+        }))
+      return stop(kNothingRun, path(kPosts[i]) + " を読めません：" + reason(failure));
     posts[i] = surveyor.finish();
     if (posts[i].encoding == text::Encoding::kNeither)
       return stop(kNothingRun, std::string(kPosts[i]) + " は UTF-8 でも（" +
@@ -396,25 +388,12 @@ bool Gathering::complete_publication() {
   Failure failure;
   if (!run.open_inside(folder, kRunFolder, failure))
     return stop(kNothingRun, path(kRunFolder) + " を使えません：" + reason(failure));
-  if (run.kind_of(kJournal) != Kind::kFile) return true;
-  system::File file;
-  std::string journal(4096, '\0');
-  std::optional<std::size_t> n;
-  if (!file.open_to_read(run, kJournal, failure) || !(n = file.read(journal, failure)))
-    return stop(kStopped, run_path(kJournal) + " を読めません：" + reason(failure));
-  journal.resize(*n);
-  file.close(failure);
-
-  std::vector<JournalEntry> entries;
-  for (JournalEntry& entry : read_journal(journal))
-    if (run.kind_of(entry.aside) == Kind::kFile) entries.push_back(std::move(entry));
-  if (!entries.empty()) {
-    if (!put_in_place(entries)) return false;
+  Publication publication(run, folder);
+  std::vector<std::string> completed;
+  if (!publication.complete(completed)) return publication_failed(publication);
+  if (!completed.empty())
     say("前回の公開が途中で止まっていたので、仕上げました：kekka.txt、kekka.utf-8.txt と "
         "check.utf-8.txt は前回の実行のものです");
-  }
-  if (!run.remove_file(kJournal, failure) && failure.why != Why::kMissing)
-    return stop(kStopped, run_path(kJournal) + " を消せません：" + reason(failure));
   return true;
 }
 
@@ -452,17 +431,15 @@ bool Gathering::convert_posts() {
     if (!out.create_new(run, kPosts[i], failure))
       return stop(kNothingRun, run_path(kPosts[i]) + " を書けません：" + reason(failure));
     text::PostConverter converter(posts[i].encoding);
-    std::string chunk(kChunk, '\0'), converted;
+    std::string converted;
     bool done = true;
-    for (;;) {
-      std::optional<std::size_t> n = in.read(chunk, failure);
-      if (!n) return stop(kNothingRun, path(kPosts[i]) + " を読めません：" + reason(failure));
-      if (*n == 0) break;
-      converter.feed(std::string_view(chunk).substr(0, *n), converted);
-      done = out.write(converted, failure);
-      converted.clear();
-      if (!done) break;
-    }
+    if (!system::read_pieces(in, failure, [&](std::string_view bytes) {
+          converter.feed(bytes, converted);
+          done = out.write(converted, failure);
+          converted.clear();
+          return done;
+        }))
+      return stop(kNothingRun, path(kPosts[i]) + " を読めません：" + reason(failure));
     if (done) {
       converter.finish(converted);
       done = out.write(converted, failure) && out.close(failure);
@@ -470,7 +447,7 @@ bool Gathering::convert_posts() {
     if (!done)
       return stop(kNothingRun, run_path(kPosts[i]) + " を書けません：" + reason(failure) +
                                    "。何も実行していません");
-    show_problems(kPosts[i], converter);
+    show_problems(kPosts[i], converter.problems());
   }
   return true;
 }
@@ -509,11 +486,11 @@ bool Gathering::run_program(const char* program, const std::string& title,
 // False when there is no copy: no run log, or one that could not be copied (said so).
 bool Gathering::keep_run_log(const char* program) {
   if (run.kind_of("runlog.txt") != Kind::kFile) return false;
-  std::string aside;
   // A message cut inside a character is logged so: the copy shows U+FFFD, silently.
-  if (copy_aside("runlog.txt", true, run_log_copy(program), aside) &&
-      put_in_place({{run_log_copy(program), aside}}))
+  Publication publication(run, folder);
+  if (publication.write_aside("runlog.txt", true, run_log_copy(program)) && publication.publish())
     return true;
+  publication_failed(publication);
   copy_failed = true;
   return false;
 }
@@ -540,11 +517,11 @@ bool Gathering::run_check() {
   if (!report.open_to_read(run, "check.txt", failure))
     return stop(kStopped, run_path("check.txt") + " を読めません：" + reason(failure));
   ConsoleShown console(shown);
-  std::string chunk(kChunk, '\0');
-  while (std::optional<std::size_t> n = report.read(chunk, failure)) {
-    if (*n == 0) break;
-    console.write(std::string_view(chunk).substr(0, *n));
-  }
+  // A read that fails ends what is shown; the report is named below when it was not.
+  system::read_pieces(report, failure, [&](std::string_view bytes) {
+    console.write(bytes);
+    return true;
+  });
   console.finish();
   if (shown.lost)
     return stop(kStopped, std::string(kCheck) + " の報告を示せませんでした：この先は実行せず、" +
@@ -552,89 +529,33 @@ bool Gathering::run_check() {
   return true;
 }
 
-// Writes `source` of hvn-run/ (or its UTF-8) to a new file beside it, synced: `aside`,
-// to be put in place as `published`, which a failure names.
-bool Gathering::copy_aside(const char* source, bool utf8, const std::string& published,
-                           std::string& aside) {
-  aside = std::string(kAsidePrefix) + system::random_name();
-  system::File in, out;
-  Failure failure;
-  if (!in.open_to_read(run, source, failure))
-    return stop(kStopped, run_path(source) + " を読めません：" + reason(failure));
-  if (!out.create_new(run, aside, failure))
-    return stop(kStopped, path(published) + " を書けません：" + reason(failure));
-  text::Utf8Converter converter;
-  std::string chunk(kChunk, '\0'), converted;
-  bool done = true;
-  while (done) {
-    std::optional<std::size_t> n = in.read(chunk, failure);
-    if (!n || *n == 0) {
-      done = n.has_value();
-      break;
-    }
-    std::string_view bytes = std::string_view(chunk).substr(0, *n);
-    if (utf8) {
-      converter.feed(bytes, converted);
-      bytes = converted;
-    }
-    done = out.write(bytes, failure);
-    converted.clear();
-  }
-  if (done && utf8) {
-    converter.finish(converted);
-    done = out.write(converted, failure);
-  }
-  done = done && out.sync(failure) && out.close(failure);
-  if (!done) {
-    Failure ignored;
-    out.close(ignored);
-    run.remove_file(aside, ignored);
-    return stop(kStopped, path(published) + " を書けません：" + reason(failure));
-  }
-  if (utf8 && std::string_view(source) != "runlog.txt") show_problems(source, converter);
-  return true;
+// Says what a publication failed at; false.
+bool Gathering::publication_failed(const Publication& publication) {
+  const PublicationFailure& f = publication.failure();
+  std::string where = f.in_run ? run_path(f.name) : path(f.name);
+  const char* verb = f.verb == PublicationFailure::kRead    ? " を読めません："
+                     : f.verb == PublicationFailure::kWrite ? " を書けません："
+                                                            : " を消せません：";
+  std::string line = where + verb + reason(f.failure);
+  // Before the journal stands nothing was renamed.
+  if (f.name == kJournal && f.verb == PublicationFailure::kWrite)
+    line += "。何も公開していないので、前回の結果はそのままです";
+  return stop(kStopped, line);
 }
 
-// Renames each aside file onto its name in FOLDER; the names were checked to be no
-// folder or link, and a rename never follows one.
-bool Gathering::put_in_place(const std::vector<JournalEntry>& entries) {
-  Failure failure;
-  for (const JournalEntry& e : entries) {
-    if (!run.rename(e.aside, folder, e.published, failure))
-      return stop(kStopped, path(e.published) + " を書けません：" + reason(failure));
-  }
-  if (!folder.sync(failure)) return stop(kStopped, path("") + " を書けません：" + reason(failure));
-  return true;
-}
-
-// The listing, its UTF-8 and the check report, as one: written aside, then a journal
-// naming them, then the renames; the next start completes what a kill interrupted.
+// The listing, its UTF-8 and the check report, as one (publication.h).
 bool Gathering::publish_listing() {
-  std::vector<JournalEntry> entries;
+  Publication publication(run, folder);
   for (const Published& p : kListing) {
-    std::string aside;
-    if (!copy_aside(p.source, p.utf8, std::string(p.name), aside)) {
-      Failure ignored;
-      for (const JournalEntry& e : entries) run.remove_file(e.aside, ignored);
+    if (!publication.write_aside(p.source, p.utf8, p.name)) {
+      publication_failed(publication);
+      publication.abandon();
       warn("何も公開していないので、前回の結果はそのままです");
       return false;
     }
-    entries.push_back({std::string(p.name), aside});
+    if (p.utf8) show_problems(p.source, publication.problems());
   }
-  std::string journal = journal_text(entries);
-  std::string journal_aside = std::string(kAsidePrefix) + system::random_name();
-  system::File file;
-  Failure failure;
-  bool written = file.create_new(run, journal_aside, failure) && file.write(journal, failure) &&
-                 file.sync(failure) && file.close(failure) &&
-                 run.rename(journal_aside, run, kJournal, failure) && run.sync(failure);
-  if (!written)
-    return stop(kStopped, run_path(kJournal) + " を書けません：" + reason(failure) +
-                              "。何も公開していないので、前回の結果はそのままです");
-  if (!put_in_place(entries)) return false;
-  if (!run.remove_file(kJournal, failure))
-    return stop(kStopped, run_path(kJournal) + " を消せません：" + reason(failure));
-  return true;
+  return publication.publish() || publication_failed(publication);
 }
 
 }  // namespace

@@ -117,6 +117,18 @@ class File {
   std::intptr_t handle_ = -1;
 };
 
+// Reads the rest of `file` in pieces, calling take(bytes) with each; take returns false
+// to stop there. False, with `failure` set, when a read fails.
+template <class Take>
+bool read_pieces(File& file, Failure& failure, Take take) {
+  std::string piece(65536, '\0');
+  for (;;) {
+    std::optional<std::size_t> n = file.read(piece, failure);
+    if (!n) return false;
+    if (*n == 0 || !take(std::string_view(piece).substr(0, *n))) return true;
+  }
+}
+
 // The exclusive lock of the run on a folder, taken on its file `name` (created if
 // missing, never through a link) and held until the process ends. Another process that
 // holds it makes take() fail with kBusy at once.
@@ -166,6 +178,14 @@ bool write_error(std::string_view utf8);
 bool input_is_terminal();
 // One line typed, in UTF-8, without its line end; nullopt once the input has ended.
 std::optional<std::string> read_typed_line();
+// What each platform's twin gives read_typed_line(), which both share.
+// One byte of the standard input; false at its end or on a failure.
+bool read_input_byte(char& c);
+// A line typed on a console (Windows reads it in UTF-16 and gives UTF-8, its CR kept):
+// kNoConsole when the standard input is none, kEnded once its input has ended.
+enum class Typed { kNoConsole, kLine, kEnded };
+Typed read_console_line(std::string& line);
+
 // Whether the console window is the program's own (Windows, started from Explorer or by
 // a folder dropped on it): it closes when the program ends.
 bool owns_console_window();

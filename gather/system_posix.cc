@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdint>
 #include <utility>
 
@@ -28,16 +27,11 @@ namespace {
 // Before main: a write to a pipe whose reader has gone (a program that ended before its
 // answers were written, a console piped into a pager that was quit) fails with EPIPE
 // instead of ending the run half way; the programs get the default back (run_program).
-// A standard stream the process was started without is opened on /dev/null for reading
-// only, so that every console write fails as it should: a file opened later must not take
-// its number, or the console would be written into it.
-struct StandardStreams {
-  StandardStreams() {
-    signal(SIGPIPE, SIG_IGN);
-    for (int fd = 0; fd <= 2; ++fd)
-      if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) open("/dev/null", O_RDONLY);
-  }
-} standard_streams;
+// The standard streams the process was started without are the platform layer's
+// (common/platform_posix.cc), as in the programs.
+struct BrokenPipes {
+  BrokenPipes() { signal(SIGPIPE, SIG_IGN); }
+} broken_pipes;
 
 bool fail(Failure& failure, int error) {
   Why why;
@@ -353,14 +347,6 @@ std::vector<std::string> arguments(int argc, char** argv) {
   return std::vector<std::string>(argv, argv + argc);
 }
 
-std::string program_folder() {
-  char path[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return "";
-  std::string folder(path, static_cast<std::size_t>(n));
-  return folder.substr(0, folder.rfind('/') + 1);  // the link is an absolute path
-}
-
 void random_bytes(std::span<unsigned char> bytes) {
   std::size_t got = 0;
   while (got < bytes.size()) {
@@ -374,22 +360,15 @@ bool write_error(std::string_view utf8) { return write_all(2, utf8); }
 
 bool input_is_terminal() { return isatty(0) == 1; }
 
-std::optional<std::string> read_typed_line() {
-  std::string line;
+bool read_input_byte(char& c) {
   for (;;) {
-    char c;
-    ssize_t n = ::read(0, &c, 1);  // a byte at a time: nothing read beyond the line
+    ssize_t n = ::read(0, &c, 1);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (line.empty()) return std::nullopt;
-      break;
-    }
-    if (c == '\n') break;
-    line.push_back(c);
+    return n == 1;
   }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
 }
+
+Typed read_console_line(std::string&) { return Typed::kNoConsole; }
 
 bool owns_console_window() { return false; }
 

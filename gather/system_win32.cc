@@ -387,23 +387,6 @@ std::vector<std::string> arguments(int, char**) {
   return out;
 }
 
-std::string program_folder() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n == 0) return "";
-    if (n < path.size()) {
-      path.resize(n);
-      break;
-    }
-    if (path.size() >= 32768) return "";
-    path.resize(path.size() * 2);
-  }
-  std::size_t cut = path.find_last_of(L"\\/");
-  if (cut == std::wstring::npos) return "";
-  return utf8_of(std::wstring_view(path).substr(0, cut + 1));
-}
-
 void random_bytes(std::span<unsigned char> bytes) {
   BCryptGenRandom(nullptr, bytes.data(), static_cast<ULONG>(bytes.size()),
                   BCRYPT_USE_SYSTEM_PREFERRED_RNG);
@@ -414,35 +397,26 @@ bool write_error(std::string_view utf8) { return write_text(STD_ERROR_HANDLE, ut
 
 bool input_is_terminal() { return is_console(GetStdHandle(STD_INPUT_HANDLE)); }
 
-std::optional<std::string> read_typed_line() {
+bool read_input_byte(char& c) {
+  DWORD got = 0;
+  return ReadFile(GetStdHandle(STD_INPUT_HANDLE), &c, 1, &got, nullptr) && got == 1;
+}
+
+Typed read_console_line(std::string& line) {
   HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-  std::string line;
-  if (is_console(input)) {
-    std::wstring typed;
-    for (;;) {
-      wchar_t c;
-      DWORD got = 0;
-      if (!ReadConsoleW(input, &c, 1, &got, nullptr) || got == 0) break;
-      if (c == L'\n') break;
-      typed.push_back(c);
-    }
-    // Ctrl-Z, then Enter: the end of the input on a Windows console.
-    if (typed.empty() || typed[0] == 0x1A) return std::nullopt;
-    line = utf8_of(typed);
-  } else {
-    for (;;) {
-      char c;
-      DWORD got = 0;
-      if (!ReadFile(input, &c, 1, &got, nullptr) || got == 0) {
-        if (line.empty()) return std::nullopt;
-        break;
-      }
-      if (c == '\n') break;
-      line.push_back(c);
-    }
+  if (!is_console(input)) return Typed::kNoConsole;
+  std::wstring typed;
+  for (;;) {
+    wchar_t c;
+    DWORD got = 0;
+    if (!ReadConsoleW(input, &c, 1, &got, nullptr) || got == 0) break;
+    if (c == L'\n') break;
+    typed.push_back(c);
   }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
+  // Ctrl-Z, then Enter: the end of the input on a Windows console.
+  if (typed.empty() || typed[0] == 0x1A) return Typed::kEnded;
+  line = utf8_of(typed);
+  return Typed::kLine;
 }
 
 bool owns_console_window() {
