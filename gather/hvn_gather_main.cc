@@ -1,4 +1,4 @@
-// hvn_gather: the organiser's run of one gathering (tools/gather.h).
+// hvn_gather: the organiser's run of one gathering (gather/gather.h).
 #include "gather/gather.h"
 #include "gather/system.h"
 
