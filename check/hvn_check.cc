@@ -12,7 +12,7 @@ namespace hvn::check {
 
 namespace {
 
-bool write_report(const Frame& console, const std::vector<std::string>& lines) {
+bool write_report(const ProgramBase& console, const std::vector<std::string>& lines) {
   Text<2> status;
   RecordFile file("../check.txt", RecordFile::kLines, status);
   file.open_output(*console.env);
@@ -70,7 +70,7 @@ void check_posts(char order, Report& report) {
 }
 
 int run(int argc, const char* const* argv, Environment& env) {
-  Frame console;
+  ProgramBase console;
   console.env = &env;
   std::string_view order = argc == 2 ? argv[1] : "";
   if (order != "1" && order != "2") {
