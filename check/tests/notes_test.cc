@@ -64,9 +64,8 @@ std::vector<std::string> report_on(std::vector<std::string> posts, char order,
   folder.put("../kaiku.log", kaiku_log);
   folder.put("../data/kaiku.dat", verse_file(kVerses));
   folder.put("../senku.log", senku_log);
-  InWorkingFolder here(folder);
   Report report;
-  check_posts(order, report);
+  check_posts(folder.path(""), order, report);
   EXPECT_TRUE(report.stopped.empty());
   return render(report);
 }
