@@ -54,7 +54,6 @@ void check_posts(char order, Report& report) {
     env.run(*list_program);
   }
   if (!report.stopped.empty()) return;
-  list.finish();
 
   auto program = std::make_unique<hvnr200::Hvnr200>();
   InProcess env;
@@ -64,8 +63,6 @@ void check_posts(char order, Report& report) {
   ScanWatch watch(*program, report);
   program->observer = &watch;
   env.run(*program);
-  report.ascending = program->ascending();
-  watch.finish();
   if (report.stopped.empty()) compare_verses(list.verses(), report);
 }
 
