@@ -126,7 +126,7 @@ void Hvnr200::stop(const Stop& why) {
   abnormal_end();
 }
 
-ScannedLine Hvnr200::scanned(ScannedLine::Fate fate, std::size_t value) const {
+void Hvnr200::tell_fate(ScannedLine::Fate fate, std::size_t value) const {
   ScannedLine line;
   line.number = line_number;
   line.fate = fate;
@@ -137,7 +137,7 @@ ScannedLine Hvnr200::scanned(ScannedLine::Fate fate, std::size_t value) const {
   // Only that re-examination comes after the input has ended.
   line.again = WORK_AREA.END_FLG == "END";
   line.after_fifth = !line.again && fifth_ended_at == line_number;
-  return line;
+  observer->line_examined(line);
 }
 
 ScanTally Hvnr200::tally() const {

@@ -332,10 +332,11 @@ struct Hvnr200 : Frame {
 
   // --- The observer (hvnr200.cc) ---
   // Tells the observer the fate of the line in WI_REC, `value` its verse, count or slot.
-  void tell_line(ScannedLine::Fate fate, std::size_t value = 0) {
-    if (observer != nullptr) observer->line_examined(scanned(fate, value));
+  // Unwatched, one test; the line is built out of line, so that the step pays nothing more.
+  void tell_line(ScannedLine::Fate fate, std::size_t value = 0) const {
+    if (observer != nullptr) tell_fate(fate, value);
   }
-  ScannedLine scanned(ScannedLine::Fate fate, std::size_t value) const;
+  void tell_fate(ScannedLine::Fate fate, std::size_t value) const;
   ScanTally tally() const;
 };
 

@@ -87,7 +87,7 @@ void Hvnr200::scan_selection_line() {
     // The end-marker line is never a post header, so at least one line is read, and
     // the post header where the skip stops is read past below.
     skip_to_post_header(ScannedLine::kPassedAfterEndMarker);
-    if (WORK_AREA.MSG_FLG == "NEW") tell_line(ScannedLine::kSkippedTo);
+    if (observer != nullptr && WORK_AREA.MSG_FLG == "NEW") tell_fate(ScannedLine::kSkippedTo, 0);
   } else if (WORK_AREA.MSG_FLG == "NEW" && WORK_AREA.SCNT > 0) {
     tell_line(ScannedLine::kClosesSelection, WORK_AREA.SCNT);
     report(24);
