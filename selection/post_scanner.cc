@@ -14,8 +14,6 @@ constexpr std::string_view kQuoteMarkers[] = {"＞", "〉", "≫", "》", "｜"}
 // A name longer than this does not fit W_SENSYA: the line is no selection start.
 constexpr std::size_t kNameMax = 16;
 
-using PassedOver = ScanObserver::PassedOver;
-
 }  // namespace
 
 void Hvnr200::read_selection_line() {
@@ -32,7 +30,6 @@ void Hvnr200::read_selection_line() {
   line_number = TXT_FILE.records_read();
   if (is_post_header()) {
     WORK_AREA.MSG_FLG = "NEW";
-    tell(observer, &ScanObserver::post_header, line_number);
   } else {
     WORK_AREA.MSG_FLG = "";
   }
@@ -74,24 +71,25 @@ void Hvnr200::scan_selection_line() {
   if (WORK_AREA.SCNT == 5 && !is_end_marker()) {
     // A sixth line that is no end marker: the selection is over, quietly counted as
     // finished, and the rest of the post is no one's selection.
-    tell(observer, &ScanObserver::over_after_fifth, line_number);
+    if (observer != nullptr) fifth_ended_at = line_number;
     report(24);
     WORK_AREA.MODE_FLG = "";
     WORK_AREA.SCNT = 0;
-    if (WORK_AREA.MSG_FLG != "NEW")
-      tell(observer, &ScanObserver::passed_over, line_number, PassedOver::kAfterFifth);
-    skip_to_post_header(PassedOver::kAfterFifth);
+    if (WORK_AREA.MSG_FLG != "NEW") tell_line(ScannedLine::kPassedAfterFifth);
+    skip_to_post_header(ScannedLine::kPassedAfterFifth);
   }
 
   if (WORK_AREA.MODE_FLG.is_spaces()) {
     detect_selection_start();
   } else if (is_end_marker()) {
+    tell_line(ScannedLine::kEndMarker, WORK_AREA.SCNT);
     close_selection();
     // The end-marker line is never a post header, so at least one line is read, and
     // the post header where the skip stops is read past below.
-    skip_to_post_header(PassedOver::kAfterEndMarker);
+    skip_to_post_header(ScannedLine::kPassedAfterEndMarker);
+    if (observer != nullptr && WORK_AREA.MSG_FLG == "NEW") tell_fate(ScannedLine::kSkippedTo, 0);
   } else if (WORK_AREA.MSG_FLG == "NEW" && WORK_AREA.SCNT > 0) {
-    tell(observer, &ScanObserver::next_post_before_end_marker, line_number);
+    tell_line(ScannedLine::kClosesSelection, WORK_AREA.SCNT);
     report(24);
     close_selection();
   } else {
@@ -102,27 +100,22 @@ void Hvnr200::scan_selection_line() {
   if (WORK_AREA.END_FLG != "END") read_selection_line();
 }
 
-void Hvnr200::skip_to_post_header(ScanObserver::PassedOver why) {
+void Hvnr200::skip_to_post_header(ScannedLine::Fate why) {
   while (WORK_AREA.MSG_FLG != "NEW" && WORK_AREA.END_FLG != "END") {
     read_selection_line();
-    if (WORK_AREA.MSG_FLG != "NEW" && WORK_AREA.END_FLG != "END")
-      tell(observer, &ScanObserver::passed_over, line_number, why);
+    if (WORK_AREA.MSG_FLG != "NEW" && WORK_AREA.END_FLG != "END") tell_line(why);
   }
 }
 
 void Hvnr200::detect_selection_start() {
   SelectionStart start = examine_start(WI_REC);
   switch (start.outcome) {
-    case SelectionStart::kNone: tell(observer, &ScanObserver::no_start, line_number); return;
-    case SelectionStart::kNameTooShort:
-      tell(observer, &ScanObserver::start_refused, line_number,
-           ScanObserver::StartRefusal::kNameTooShort);
-      return;
+    case SelectionStart::kNone: tell_line(ScannedLine::kChatter); return;
+    case SelectionStart::kNameTooShort: tell_line(ScannedLine::kRefusedNameTooShort); return;
     case SelectionStart::kQuoted:
     case SelectionStart::kNameTooLong:
-      tell(observer, &ScanObserver::start_refused, line_number,
-           start.outcome == SelectionStart::kQuoted ? ScanObserver::StartRefusal::kQuoted
-                                                    : ScanObserver::StartRefusal::kNameTooLong);
+      tell_line(start.outcome == SelectionStart::kQuoted ? ScannedLine::kRefusedQuoted
+                                                         : ScannedLine::kRefusedNameTooLong);
       MSG_11.M11_SEQ = WORK_AREA.ICNT;
       MSG_11.M11_TEXT = WI_REC;
       report(11);
@@ -131,7 +124,6 @@ void Hvnr200::detect_selection_start() {
       break;
   }
   W_SENSYA = WI_REC.view().substr(0, start.name_length);
-  tell(observer, &ScanObserver::start_taken, line_number, W_SENSYA.view());
   report(10);
   WORK_AREA.MODE_FLG = "SEN";
   register_selector();

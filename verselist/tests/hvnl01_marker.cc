@@ -9,7 +9,7 @@
 
 int HVNL01(void* log_area) {
   auto& LOG_AREA = *static_cast<hvn::LogArea*>(log_area);
-  hvn::Frame marker;
+  hvn::ProgramBase marker;
   marker.show("<", LOG_AREA.LOG_MODE, ">");
   marker.env->flush_console();  // as HVNL01 does: shown before it returns
   const char* ng = std::getenv("HVN_MARKER_NG");
