@@ -19,6 +19,7 @@ class RealEnvironment final : public Environment {
   // line would be most of a run's system calls. Before each call into HVNL01 it is
   // passed on to stdout, which HVNL01 writes its own reports to, so that they follow it.
   void write_console(std::string_view bytes) override {
+    if (bytes.empty()) return;  // an empty view may point nowhere
     if (bytes.size() > sizeof held_ - held_length_) {
       flush_console();
       if (bytes.size() > sizeof held_) {
@@ -31,8 +32,8 @@ class RealEnvironment final : public Environment {
     held_length_ += bytes.size();
   }
 
-  // Nothing is left in stdout's own buffer between two of these: a failed write has
-  // shown in its error flag already.
+  // With nothing held and nothing passed on since the last of these, stdout holds none
+  // of the program's bytes: a failed write has shown in its error flag already.
   bool flush_console() override {
     if (held_length_ == 0 && !passed_on_) return !std::ferror(stdout);
     pass_on();
@@ -107,7 +108,7 @@ class RealEnvironment final : public Environment {
 
   char held_[1024];  // a few lines: each call into HVNL01 passes them on
   std::size_t held_length_ = 0;
-  bool passed_on_ = false;  // stdout may hold some of it
+  bool passed_on_ = false;          // stdout may hold some of it
   char line_[kConsoleLineMax + 1];  // one more, to see a CR that ends a full line
   platform::Entry entry_ = nullptr;  // HVNL01, loaded at the first call, kept till the end
 };
