@@ -39,6 +39,14 @@ constexpr std::array<Published, 3> kListing = {{{kListingNames[0], "kekka.txt", 
                                                 {kListingNames[1], "kekka.txt", true},
                                                 {kListingNames[2], "check.txt", true}}};
 
+// «a»、«a と b»、«a、b と c»: names as a sentence lists them.
+std::string listed(const std::vector<std::string>& names) {
+  std::string out;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    out += (i == 0 ? "" : i + 1 == names.size() ? " と " : "、") + names[i];
+  return out;
+}
+
 std::string run_log_copy(const char* program) {
   return std::string("runlog.") + program + ".utf-8.txt";
 }
@@ -165,7 +173,7 @@ struct Gathering {
   bool publish_listing();
 
   bool keep_run_log(const char* program);
-  bool publication_failed(const Publication& publication);
+  bool publication_failed(const Publication& publication, bool set);
 
   std::string path(std::string_view file) const { return text::shown(folder.path_of(file)); }
   std::string run_path(std::string_view file) const { return text::shown(run.path_of(file)); }
@@ -389,11 +397,15 @@ bool Gathering::complete_publication() {
   if (!run.open_inside(folder, kRunFolder, failure))
     return stop(kNothingRun, path(kRunFolder) + " を使えません：" + reason(failure));
   Publication publication(run, folder);
-  std::vector<std::string> completed;
-  if (!publication.complete(completed)) return publication_failed(publication);
-  if (!completed.empty())
-    say("前回の公開が途中で止まっていたので、仕上げました：kekka.txt、kekka.utf-8.txt と "
-        "check.utf-8.txt は前回の実行のものです");
+  std::vector<std::string> done;
+  bool back = false;
+  if (!publication.complete(done, back)) return publication_failed(publication, true);
+  if (!done.empty() && back)
+    say("前回の公開が途中で止まっていたので、取り消しました：" + listed(done) +
+        " はその前の結果に戻りました");
+  else if (!done.empty())
+    say("前回の公開が途中で止まっていたので、仕上げました：" + listed(done) +
+        " は前回の実行のものです");
   return true;
 }
 
@@ -490,7 +502,7 @@ bool Gathering::keep_run_log(const char* program) {
   Publication publication(run, folder);
   if (publication.write_aside("runlog.txt", true, run_log_copy(program)) && publication.publish())
     return true;
-  publication_failed(publication);
+  publication_failed(publication, false);
   copy_failed = true;
   return false;
 }
@@ -529,33 +541,46 @@ bool Gathering::run_check() {
   return true;
 }
 
-// Says what a publication failed at; false.
-bool Gathering::publication_failed(const Publication& publication) {
+// Says what a publication failed at and, for the published set, which set FOLDER now
+// holds; false.
+bool Gathering::publication_failed(const Publication& publication, bool set) {
   const PublicationFailure& f = publication.failure();
   std::string where = f.in_run ? run_path(f.name) : path(f.name);
-  const char* verb = f.verb == PublicationFailure::kRead    ? " を読めません："
-                     : f.verb == PublicationFailure::kWrite ? " を書けません："
-                                                            : " を消せません：";
+  const char* verb = f.verb == PublicationFailure::kRead      ? " を読めません："
+                     : f.verb == PublicationFailure::kWrite   ? " を書けません："
+                     : f.verb == PublicationFailure::kReplace ? " を置き換えられません："
+                                                              : " を消せません：";
   std::string line = where + verb + reason(f.failure);
-  // Before the journal stands nothing was renamed.
-  if (f.name == kJournal && f.verb == PublicationFailure::kWrite)
-    line += "。何も公開していないので、前回の結果はそのままです";
+  if (set) {
+    switch (publication.holds()) {
+      case Holds::kEarlier:
+        line += "。何も公開していないので、前回の結果はそのままです";
+        break;
+      case Holds::kNew:
+        line += "。公開はすみ、" + path("") + " の kekka.txt、kekka.utf-8.txt と check.utf-8.txt は今回の結果です";
+        break;
+      case Holds::kMixed:
+        line += "。前回の結果に戻せなかったので、" + path("") + " には前回と今回の結果が混ざっています。" +
+                "原因を取り除いてからもう一度実行すると、初めに前回の結果に戻します";
+        break;
+    }
+  }
   return stop(kStopped, line);
 }
 
-// The listing, its UTF-8 and the check report, as one (publication.h).
+// The listing, its UTF-8 and the check report, as one set (publication.h).
 bool Gathering::publish_listing() {
   Publication publication(run, folder);
   for (const Published& p : kListing) {
     if (!publication.write_aside(p.source, p.utf8, p.name)) {
-      publication_failed(publication);
+      publication_failed(publication, false);
       publication.abandon();
       warn("何も公開していないので、前回の結果はそのままです");
       return false;
     }
     if (p.utf8) show_problems(p.source, publication.problems());
   }
-  return publication.publish() || publication_failed(publication);
+  return publication.publish() || publication_failed(publication, true);
 }
 
 }  // namespace

@@ -73,6 +73,10 @@ class Folder {
   // at once; never follows a link at either name.
   bool rename(std::string_view from, const Folder& target, std::string_view to,
               Failure& failure) const;
+  // Whether a rename onto `name` can replace what is there (true when nothing is): the
+  // folder lets this user remove it (kDenied), and on Windows no program holds it open
+  // without sharing its deletion and it is not read-only (kDenied).
+  bool can_replace(std::string_view name, Failure& failure) const;
   // Makes the names written so far last through a power failure.
   bool sync(Failure& failure) const;
 

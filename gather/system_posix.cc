@@ -186,6 +186,20 @@ bool Folder::rename(std::string_view from, const Folder& target, std::string_vie
   return true;
 }
 
+bool Folder::can_replace(std::string_view name, Failure& failure) const {
+  std::string inner(name);
+  struct stat info, folder_info;
+  if (fstatat(fd_of(handle_), inner.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+    return errno == ENOENT || fail(failure, errno);
+  if (faccessat(fd_of(handle_), ".", W_OK | X_OK, AT_EACCESS) != 0) return fail(failure, errno);
+  if (fstat(fd_of(handle_), &folder_info) != 0) return fail(failure, errno);
+  // In a sticky folder only the file's owner, the folder's or root removes a name.
+  uid_t me = geteuid();
+  if ((folder_info.st_mode & S_ISVTX) && me != 0 && info.st_uid != me && folder_info.st_uid != me)
+    return fail(failure, EPERM);
+  return true;
+}
+
 bool Folder::sync(Failure& failure) const {
   if (fsync(fd_of(handle_)) != 0) return fail(failure, errno);
   return true;

@@ -222,6 +222,25 @@ bool Folder::rename(std::string_view from, const Folder& target, std::string_vie
   return true;
 }
 
+bool Folder::can_replace(std::string_view name, Failure& failure) const {
+  std::wstring native = wide(path_of(name));
+  DWORD attributes = GetFileAttributesW(native.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || fail(failure, error);
+  }
+  if (attributes & FILE_ATTRIBUTE_READONLY) return fail(failure, Why::kDenied);
+  // Opened for deletion with every sharing a rename leaves to others: a program that
+  // holds the file without sharing its deletion refuses it (a sharing violation).
+  HANDLE handle = CreateFileW(native.c_str(), DELETE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
+                              nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return fail(failure, GetLastError());
+  CloseHandle(handle);
+  return true;
+}
+
 // Windows cannot flush a folder; every rename was written through already.
 bool Folder::sync(Failure&) const { return true; }
 

@@ -458,20 +458,104 @@ TEST(GatherSafety, CompletesAnInterruptedPublicationAtTheNextStart) {
   folder.put("g/hvn-run/.aside-0002", "new report");
   folder.put("g/hvn-run/.aside-0003", "an aside the journal does not name");
   folder.put("g/hvn-run/publication",
-             gather::journal_text({{"kekka.txt", ".aside-0000"},
-                                   {"kekka.utf-8.txt", ".aside-0001"},
-                                   {"check.utf-8.txt", ".aside-0002"}}));
+             gather::journal_text({false,
+                                   {{"kekka.txt", ".aside-0000"},
+                                    {"kekka.utf-8.txt", ".aside-0001"},
+                                    {"check.utf-8.txt", ".aside-0002"}}}));
   std::string many;
   for (int i = 0; i < 1000; ++i) many += "verse" + std::to_string(i) + "\n";
   folder.put("g/kaiku.log", "-----\n" + many);
   RunResult r = gather(folder, {folder.path("g"), "--number", "12"});
   EXPECT_EQ(r.status, 1) << r.console;
-  EXPECT_THAT(r.console, HasSubstr("hvn_gather: 前回の公開が途中で止まっていたので、仕上げました："));
+  EXPECT_THAT(r.console, HasSubstr("hvn_gather: 前回の公開が途中で止まっていたので、仕上げました："
+                                   "kekka.utf-8.txt と check.utf-8.txt は前回の実行のものです\n"));
   EXPECT_LT(r.console.find("仕上げました"), r.console.find("=== HVNR100"));
   EXPECT_EQ(listing_in(folder), (Listing{"new listing", "new listing in UTF-8", "new report"}));
   for (const auto& entry : fs::directory_iterator(folder.path("g/hvn-run")))
     EXPECT_THAT(entry.path().filename().string(), Not(HasSubstr(".aside"))) << entry.path();
   EXPECT_FALSE(folder.exists("g/hvn-run/publication"));
+}
+
+// hvn_gather on `path` with the first `times` renames onto `failing` failing
+// (rename_fault.cc).
+RunResult gather_failing_rename(const RunFolder& folder, const std::string& path,
+                                const std::string& failing, int times = 1) {
+  const char* asan = std::getenv("ASAN_OPTIONS");  // the seam is loaded before ASan's own
+  return folder.run("env", "", {"LD_PRELOAD=" HVN_RENAME_FAULT, "HVN_FAIL_RENAME=" + failing,
+                                "HVN_FAIL_RENAME_TIMES=" + std::to_string(times),
+                                std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0",
+                                bin_folder() + "/hvn_gather", path, "--number", "12"});
+}
+
+void expect_nothing_aside(const RunFolder& folder, bool journal) {
+  for (const auto& entry : fs::directory_iterator(folder.path("g/hvn-run")))
+    EXPECT_THAT(entry.path().filename().string(), Not(HasSubstr(".aside"))) << entry.path();
+  EXPECT_EQ(folder.exists("g/hvn-run/publication"), journal);
+}
+
+// A rename that fails midway through the set, after the earlier files were checked to be
+// replaceable: the files already replaced are put back, so the folder holds the earlier
+// set whole, and the message says so. When putting back fails too, the message says the
+// sets are mixed, and the next start puts the rest back before anything else.
+TEST(GatherSafety, PublishesTheWholeSetOrNone) {
+#ifndef HVN_RENAME_FAULT
+  GTEST_SKIP() << "the failing rename is interposed on Linux's C library";
+#else
+  if (under_wine()) GTEST_SKIP() << "the failing rename is interposed on Linux's C library";
+  RunFolder folder;
+  put_sample(folder);
+  const std::string path = folder.path("g");
+  ASSERT_EQ(gather(folder, {path, "--number", "12"}).status, 0);
+  const Listing a = listing_in(folder);
+  std::string senku_b = sample("senku.log");
+  folder.put("g/senku.log", senku_b.erase(senku_b.find("00463/00450")));
+
+  for (const char* failing : {"kekka.utf-8.txt", "check.utf-8.txt"}) {
+    SCOPED_TRACE(failing);
+    RunResult r = gather_failing_rename(folder, path, failing);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_THAT(r.console, HasSubstr(path + "/" + failing + " を書けません：ディスクがいっぱいです。" +
+                                     "何も公開していないので、前回の結果はそのままです\n"));
+    EXPECT_EQ(listing_in(folder), a);
+    expect_nothing_aside(folder, false);
+  }
+
+  // The file that failed to go in fails to come back: it is missing until the next start.
+  RunResult mixed = gather_failing_rename(folder, path, "check.utf-8.txt", 2);
+  EXPECT_EQ(mixed.status, 1);
+  EXPECT_THAT(mixed.console, HasSubstr("には前回と今回の結果が混ざっています。"));
+  EXPECT_FALSE(folder.exists("g/check.utf-8.txt"));
+  EXPECT_TRUE(folder.exists("g/hvn-run/publication"));
+  RunResult next = gather(folder, {path, "--number", "12"});
+  EXPECT_EQ(next.status, 0) << next.console;
+  EXPECT_THAT(next.console, HasSubstr("前回の公開が途中で止まっていたので、取り消しました："
+                                      "check.utf-8.txt はその前の結果に戻りました\n"));
+  EXPECT_LT(next.console.find("取り消しました"), next.console.find("=== HVNR100"));
+  EXPECT_NE(listing_in(folder), a);  // and now the new set, whole
+  expect_nothing_aside(folder, false);
+#endif
+}
+
+// On Windows a read-only published file cannot be replaced: found before anything is
+// renamed, and nothing published. (On Linux the folder's permission decides, and the
+// file is replaced.)
+TEST(GatherSafety, ChecksEveryPublishedNameBeforeTheFirstRename) {
+  if (!under_wine()) GTEST_SKIP() << "a read-only file is replaced on Linux";
+  RunFolder folder;
+  put_sample(folder);
+  const std::string path = folder.path("g");
+  ASSERT_EQ(gather(folder, {path, "--number", "12"}).status, 0);
+  const Listing a = listing_in(folder);
+  std::string senku_b = sample("senku.log");
+  folder.put("g/senku.log", senku_b.erase(senku_b.find("00463/00450")));
+  fs::permissions(folder.path("g/check.utf-8.txt"), fs::perms::owner_write | fs::perms::group_write |
+                  fs::perms::others_write, fs::perm_options::remove);
+  RunResult r = gather(folder, {path, "--number", "12"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_THAT(r.console, HasSubstr("check.utf-8.txt を置き換えられません：許可がありません"));
+  EXPECT_THAT(r.console, HasSubstr("何も公開していないので、前回の結果はそのままです\n"));
+  EXPECT_EQ(listing_in(folder), a);
+  expect_nothing_aside(folder, false);
 }
 
 // A process of its own group, killed with all it started.
