@@ -558,6 +558,12 @@ TEST(GatherSafety, ChecksEveryPublishedNameBeforeTheFirstRename) {
   expect_nothing_aside(folder, false);
 }
 
+long long now_microseconds() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<long long>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
+
 // A process of its own group, killed with all it started.
 class Started {
  public:
@@ -578,12 +584,20 @@ class Started {
     }
     setpgid(pid_, pid_);
   }
-  // Kills the group and waits for the process; true if it had ended on its own.
-  bool kill_all() {
+  // Kills the process alone and waits for it; true if it had ended on its own. With
+  // `orphans_end`, whatever it started must end with it: no process of its group is left
+  // a moment later. Then the group is killed, whatever is left of it.
+  bool kill_all(bool orphans_end) {
     int status;
     bool ended = waitpid(pid_, &status, WNOHANG) == pid_;
-    kill(-pid_, SIGKILL);
+    kill(pid_, SIGKILL);
     if (!ended) waitpid(pid_, &status, 0);
+    if (orphans_end) {
+      long long deadline = now_microseconds() + 2000000;
+      while (kill(-pid_, 0) == 0 && now_microseconds() < deadline) usleep(1000);
+      EXPECT_NE(kill(-pid_, 0), 0) << "a program outlived the run that started it";
+    }
+    kill(-pid_, SIGKILL);
     return ended;
   }
 
@@ -591,15 +605,47 @@ class Started {
   pid_t pid_;
 };
 
-long long now_microseconds() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<long long>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+// hvn_gather beside stand-ins for the programs: HVNR100 is the shell script `hvnr100`;
+// the others fail at once. Returns the folder that holds them.
+std::string stand_in_programs(const RunFolder& folder, const std::string& hvnr100) {
+  folder.make_dir("bin");
+  fs::copy_file(bin_folder() + "/hvn_gather", folder.path("bin/hvn_gather"));
+  for (const char* name : {"HVNR100", "HVNR200", "HVNR300", "hvn_check"}) {
+    folder.put(std::string("bin/") + name,
+               "#!/bin/sh\n" + (std::string(name) == "HVNR100" ? hvnr100 : "exit 1\n"));
+    fs::permissions(folder.path(std::string("bin/") + name), fs::perms::owner_all);
+  }
+  return folder.path("bin");
+}
+
+// What reaches a program: the three standard streams and no other descriptor, not even
+// one its caller left open without close-on-exec; and a program still running when
+// hvn_gather is killed ends with it.
+TEST(GatherSafety, ItsProgramsGetTheStandardStreamsAloneAndEndWithIt) {
+  if (under_wine()) GTEST_SKIP() << "the stand-ins are shell scripts";
+  RunFolder folder;
+  put_sample(folder);
+  std::string bin = stand_in_programs(
+      folder, "for f in /proc/$$/fd/*; do readlink \"$f\"; done >../../descriptors\n"
+              "echo started >../../started\nexec sleep 30\n");
+  folder.put("planted", "");
+  int planted = open(folder.path("planted").c_str(), O_RDONLY);  // inherited: no O_CLOEXEC
+  ASSERT_GE(planted, 0);
+  Started started(folder.path(""), {bin + "/hvn_gather", folder.path("g"), "--number", "12"});
+  close(planted);
+  long long deadline = now_microseconds() + 10000000;
+  while (!folder.exists("g/started") && now_microseconds() < deadline) usleep(2000);
+  ASSERT_TRUE(folder.exists("g/started"));
+  started.kill_all(true);
+  std::string descriptors = folder.get("g/descriptors");
+  EXPECT_THAT(descriptors, Not(HasSubstr("planted"))) << descriptors;
+  EXPECT_THAT(descriptors, HasSubstr("pipe:")) << descriptors;
 }
 
 // Killed at random moments (a fixed seed, a bounded number of rounds) while it tallies
-// one of two gatherings: whenever no journal is left, the three published files are one
-// run's; the next start completes what the journal names; no aside file stays.
+// one of two gatherings: the programs it runs end with it (on Linux; wine's own processes
+// share the group); whenever no journal is left, the three published files are one run's;
+// the next start completes what the journal names; no aside file stays.
 TEST(GatherSafety, LeavesOneRunsListingHoweverItIsKilled) {
   RunFolder folder;
   put_sample(folder);
@@ -629,7 +675,7 @@ TEST(GatherSafety, LeavesOneRunsListingHoweverItIsKilled) {
     long long delay = static_cast<long long>((seed >> 33) % static_cast<std::uint64_t>(duration));
     Started started(folder.path(""), argv);
     usleep(static_cast<useconds_t>(delay));
-    started.kill_all();
+    started.kill_all(!under_wine());
     bool journal = folder.exists("g/hvn-run/publication");
     journals += journal;
     if (!journal) {
