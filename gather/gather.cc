@@ -63,6 +63,8 @@ std::string reason(const Failure& failure) {
     case Why::kNotFile: return "ふつうのファイルではありません";
     case Why::kNotFolder: return "フォルダではありません";
     case Why::kBusy: return "ほかの実行が使っています";
+    case Why::kOtherOwner: return "ほかのユーザーのものです";
+    case Why::kOthersWrite: return "ほかのユーザーも書けるようになっています";
     case Why::kNone:
     case Why::kOther: break;
   }
@@ -386,7 +388,10 @@ bool Gathering::take_lock(system::Lock& lock) {
   if (failure.why == Why::kBusy)
     return stop(kNothingRun, "句会フォルダ " + text::shown(folder.path()) +
                                  " はほかの実行が使っています：それが終わってから、もう一度実行してください");
-  return stop(kNothingRun, path(kLockFile) + " を使えません：" + reason(failure));
+  std::string what_to_do = failure.why == Why::kOtherOwner || failure.why == Why::kOthersWrite
+                               ? "。消すか、自分だけが書けるようにしてから（chmod 600）、もう一度実行してください"
+                               : "";
+  return stop(kNothingRun, path(kLockFile) + " を使えません：" + reason(failure) + what_to_do);
 }
 
 // A publication that a kill or a power failure cut short is completed from its journal,
@@ -396,6 +401,11 @@ bool Gathering::complete_publication() {
   Failure failure;
   if (!run.open_inside(folder, kRunFolder, failure))
     return stop(kNothingRun, path(kRunFolder) + " を使えません：" + reason(failure));
+  // The programs open their files in it by name: no one else may change it.
+  if (!run.is_private(failure))
+    return stop(kNothingRun, path(kRunFolder) + " を使えません：" + reason(failure) +
+                                 "。何も実行していません。消すか、自分だけが書けるように" +
+                                 "してから（chmod 700）、もう一度実行してください");
   Publication publication(run, folder);
   std::vector<std::string> done;
   bool back = false;

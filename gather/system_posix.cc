@@ -77,6 +77,15 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
+// This user's own, and written by no one else.
+bool own_and_private(int fd, Failure& failure) {
+  struct stat info;
+  if (fstat(fd, &info) != 0) return fail(failure, errno);
+  if (info.st_uid != geteuid()) return fail(failure, Why::kOtherOwner);
+  if (info.st_mode & (S_IWGRP | S_IWOTH)) return fail(failure, Why::kOthersWrite);
+  return true;
+}
+
 constexpr int kDeepest = 64;  // folders inside folders that empty() goes through
 
 bool empty_folder(int fd, Failure& failure, int depth) {
@@ -153,7 +162,7 @@ bool Folder::open_inside(const Folder& parent, std::string_view name, Failure& f
 
 bool Folder::make_inside(const Folder& parent, std::string_view name, Failure& failure) {
   std::string inner(name);
-  if (mkdirat(fd_of(parent.handle_), inner.c_str(), 0777) != 0) return fail(failure, errno);
+  if (mkdirat(fd_of(parent.handle_), inner.c_str(), 0700) != 0) return fail(failure, errno);
   return open_inside(parent, name, failure);
 }
 
@@ -185,6 +194,8 @@ bool Folder::rename(std::string_view from, const Folder& target, std::string_vie
     return fail(failure, errno);
   return true;
 }
+
+bool Folder::is_private(Failure& failure) const { return own_and_private(fd_of(handle_), failure); }
 
 bool Folder::can_replace(std::string_view name, Failure& failure) const {
   std::string inner(name);
@@ -271,12 +282,17 @@ Lock::~Lock() {
 
 bool Lock::take(const Folder& folder, std::string_view name, Failure& failure) {
   std::string inner(name);
-  int fd = openat(fd_of(folder.handle_), inner.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  int fd = openat(fd_of(folder.handle_), inner.c_str(),
+                  O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   if (fd < 0) return fail(failure, errno);
   struct stat info;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
     return fail(failure, Why::kNotFile);
+  }
+  if (!own_and_private(fd, failure)) {
+    ::close(fd);
+    return false;
   }
   // An open file description lock: released however the process ends, and the lock that
   // wine maps LockFileEx onto, so a run of the Windows build excludes a Linux one too.

@@ -239,6 +239,9 @@ bool Folder::rename(std::string_view from, const Folder& target, std::string_vie
   return true;
 }
 
+// The folder's owner and its access list are left as Windows gives them.
+bool Folder::is_private(Failure&) const { return true; }
+
 bool Folder::can_replace(std::string_view name, Failure& failure) const {
   std::wstring native = wide(path_of(name));
   DWORD attributes = GetFileAttributesW(native.c_str());

@@ -536,6 +536,53 @@ TEST(GatherSafety, PublishesTheWholeSetOrNone) {
 #endif
 }
 
+// hvn-run/ is made for the organiser alone, and one that another user owns, or that
+// others may write in, is refused before anything is written; the lock file the same.
+TEST(GatherSafety, RefusesARunFolderOrLockThatOthersCanChange) {
+  if (under_wine()) GTEST_SKIP() << "the owner and mode of a file are Linux's";
+  RunFolder folder;
+  put_sample(folder);
+  const std::string path = folder.path("g");
+  ASSERT_EQ(gather(folder, {path, "--number", "12"}).status, 0);
+  EXPECT_EQ(fs::status(folder.path("g/hvn-run")).permissions(), fs::perms::owner_all);
+  EXPECT_EQ(fs::status(folder.path("g/hvn-run.lock")).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  const Listing a = listing_in(folder);
+
+  struct Case {
+    const char* name;
+    std::string file;
+    bool chown;  // to another user (as root only); else made writable by all
+    std::string why;
+  };
+  const Case cases[] = {
+      {"hvn-run writable by all", "g/hvn-run", false,
+       "/hvn-run を使えません：ほかのユーザーも書けるようになっています。何も実行していません。"},
+      {"hvn-run of another user", "g/hvn-run", true, "/hvn-run を使えません：ほかのユーザーのものです。"},
+      {"the lock writable by all", "g/hvn-run.lock", false,
+       "/hvn-run.lock を使えません：ほかのユーザーも書けるようになっています。消すか、"},
+      {"the lock of another user", "g/hvn-run.lock", true,
+       "/hvn-run.lock を使えません：ほかのユーザーのものです。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string file = folder.path(c.file);
+    fs::perms before = fs::status(file).permissions();
+    if (c.chown && (geteuid() != 0 || chown(file.c_str(), 65534, 65534) != 0)) continue;
+    if (!c.chown) fs::permissions(file, fs::perms::all);
+    RunResult r = gather(folder, {path, "--number", "12"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_THAT(r.console, HasSubstr(c.why));
+    EXPECT_THAT(r.console, Not(HasSubstr("=== HVNR100")));
+    EXPECT_EQ(listing_in(folder), a);
+    if (c.chown) {
+      EXPECT_EQ(chown(file.c_str(), geteuid(), getegid()), 0);
+    }
+    fs::permissions(file, before);
+  }
+  EXPECT_EQ(gather(folder, {path, "--number", "12"}).status, 0);
+}
+
 // On Windows a read-only published file cannot be replaced: found before anything is
 // renamed, and nothing published. (On Linux the folder's permission decides, and the
 // file is replaced.)
