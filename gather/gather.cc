@@ -92,6 +92,7 @@ std::string usage(const std::string& name) {
   --order 1|2    senku.log の投稿の順：古い投稿が先なら 1、新しい投稿が先なら 2。
                  ないときは投稿番号から読み、読めなければ尋ねます
   -h, --help     この説明
+  --             これより後はオプションではなく句会フォルダ（「-」で始まる名前のとき）
 --number があり、順が投稿番号か --order でわかれば、何も尋ねません。
 HVNR200 のあとにチェック報告を示します。三つのプログラムがすべて正常に終わると、
 句会フォルダに kekka.txt（Shift-JIS）、kekka.utf-8.txt とチェック報告 check.utf-8.txt を
@@ -597,9 +598,27 @@ bool Gathering::publish_listing() {
 
 bool parse_options(const std::vector<std::string>& arguments, Options& options,
                    std::string& why) {
+  auto take_folder = [&](const std::string& argument) {
+    if (options.folder.empty()) {
+      options.folder = argument;
+      return true;
+    }
+    why = "句会フォルダは一つだけです：「" + text::shown(options.folder) + "」と「" +
+          text::shown(argument) + "」";
+    return false;
+  };
+  bool options_ended = false;  // after "--" every argument is the folder
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     std::string argument = arguments[i], value;
     bool has_value = false;
+    if (options_ended || argument == "--") {
+      if (!options_ended) {
+        options_ended = true;
+      } else if (!take_folder(argument)) {
+        return false;
+      }
+      continue;
+    }
     if (argument.starts_with("--number=") || argument.starts_with("--order=")) {
       value = argument.substr(argument.find('=') + 1);
       argument.resize(argument.find('='));
@@ -629,12 +648,8 @@ bool parse_options(const std::vector<std::string>& arguments, Options& options,
     } else if (argument.starts_with("-")) {
       why = "「" + text::shown(argument) + "」というオプションはありません";
       return false;
-    } else if (!options.folder.empty()) {
-      why = "句会フォルダは一つだけです：「" + text::shown(options.folder) + "」と「" +
-            text::shown(argument) + "」";
+    } else if (!take_folder(argument)) {
       return false;
-    } else {
-      options.folder = argument;
     }
   }
   if (options.folder.empty()) {
