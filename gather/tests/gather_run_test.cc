@@ -259,7 +259,7 @@ TEST(GatherRun, TakesTheGatheringNumberAsGivenOrRefusesIt) {
 TEST(GatherRun, TakesEveryCharacterWithoutAShiftJisFormAsGetaWithCappedWarnings) {
   RunFolder folder;
   put_gathering(folder, {"00001"}, "\x1b[2J\t");
-  folder.put("g/kaiku.log", "第８回\n-----\n春の風😀\n夏の雲\U000E0041\n秋の月\n-----\n");
+  folder.put("g/kaiku.log", "第８回\n-----\n春の風😀\n夏の雲\U000E0041\n秋の月\uF8F0\n-----\n");
   std::string senku = folder.get("g/senku.log") + "00002/00001 小春\n";
   for (int i = 0; i < 30; ++i) senku += "ありがとう🙏\n";
   folder.put("g/senku.log", senku);
@@ -267,6 +267,7 @@ TEST(GatherRun, TakesEveryCharacterWithoutAShiftJisFormAsGetaWithCappedWarnings)
   EXPECT_EQ(r.status, 0) << r.console;
   for (const char* shown : {"kaiku.log:3: 「😀」(U+1F600) は Shift-JIS にないので 〓 にしました\n",
                             "kaiku.log:4: 表示されない文字 U+E0041 を 〓 にしました\n",
+                            "kaiku.log:5: 「\uF8F0」(U+F8F0) は Shift-JIS にないので 〓 にしました\n",
                             "senku.log:3: 制御文字 U+001B を 〓 にしました\n",
                             "senku.log:6: 「🙏」(U+1F64F) は Shift-JIS にないので 〓 にしました\n",
                             "senku.log:24: 「🙏」",
@@ -274,7 +275,7 @@ TEST(GatherRun, TakesEveryCharacterWithoutAShiftJisFormAsGetaWithCappedWarnings)
                             "〓[2J␉\n"})
     EXPECT_THAT(r.console, HasSubstr(shown));
   EXPECT_THAT(r.console, Not(HasSubstr("senku.log:25:")));
-  EXPECT_THAT(folder.get("g/hvn-run/kaiku.log"), HasSubstr(as_shift_jis("春の風〓\n夏の雲〓\n")));
+  EXPECT_THAT(folder.get("g/hvn-run/kaiku.log"), HasSubstr(as_shift_jis("春の風〓\n夏の雲〓\n秋の月〓\n")));
   expect_plain_lines(r.console);
   EXPECT_EQ(folder.get("g/senku.log"), senku);
   for (const char* file : {"g/kekka.txt", "g/kekka.utf-8.txt", "g/check.utf-8.txt", "g/hvn-run/senku.log",
