@@ -160,6 +160,7 @@ struct Gathering {
   int main(const std::vector<std::string>& arguments);
   bool find_programs();
   bool open_folder();
+  bool check_length();
   bool check_names();
   bool survey_posts();
   bool take_order();
@@ -222,7 +223,7 @@ int Gathering::main(const std::vector<std::string>& arguments) {
   }
   // Everything before the lock only reads: a refusal, a question left unanswered or a
   // second run changes nothing.
-  if (!find_programs() || !open_folder() || !check_names() || !survey_posts() ||
+  if (!find_programs() || !open_folder() || !check_length() || !check_names() || !survey_posts() ||
       !take_order() || !take_number())
     return status;
   system::Lock lock;
@@ -272,6 +273,18 @@ bool Gathering::open_folder() {
   if (failure.why == Why::kMissing) return stop(kNothingRun, given + "というフォルダはありません");
   if (failure.why == Why::kNotFolder) return stop(kNothingRun, given + "はフォルダではありません");
   return stop(kNothingRun, given + "を開けません：" + reason(failure));
+}
+
+// On Windows a path has a limit, which the programs' current folder and files and the
+// files written aside are held to: a folder too deep is refused before anything is made.
+bool Gathering::check_length() {
+  std::string deepest = std::string(kRunFolder) + system::kSeparator + std::string(kAsidePrefix) +
+                        system::random_name();
+  std::size_t excess = system::path_excess(folder, deepest);
+  if (excess == 0) return true;
+  return stop(kNothingRun, "句会フォルダ " + text::shown(folder.path()) + " のパスが長すぎます：" +
+                               "あと " + std::to_string(excess) + " 文字短くしてください（浅いフォルダに" +
+                               "移すか、名前を短くしてください）。何も実行していません");
 }
 
 // Every name the run writes or removes in FOLDER: none may be a folder, a link or a

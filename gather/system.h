@@ -172,6 +172,12 @@ int run_program(const std::string& program, const std::vector<std::string>& argu
                 const Folder& folder, std::string_view input, Output& output,
                 Failure& failure);
 
+// How many characters too long the full path of `folder` is for a run in it: with
+// `deepest`, the longest path the run uses inside it, appended, it must fit the system's
+// limit on a path (on Windows MAX_PATH, which the programs' current folder and files are
+// held to). 0 when it fits; always 0 on Linux.
+std::size_t path_excess(const Folder& folder, std::string_view deepest);
+
 // The arguments in UTF-8 on Windows (from the wide command line), as given elsewhere.
 std::vector<std::string> arguments(int argc, char** argv);
 // The folder of the running program, ending in a separator; "" when the system cannot

@@ -401,6 +401,8 @@ int run_program(const std::string& program, const std::vector<std::string>& argu
   return WEXITSTATUS(status);
 }
 
+std::size_t path_excess(const Folder&, std::string_view) { return 0; }
+
 std::vector<std::string> arguments(int argc, char** argv) {
   return std::vector<std::string>(argv, argv + argc);
 }

@@ -440,6 +440,18 @@ int run_program(const std::string& program, const std::vector<std::string>& argu
   return static_cast<int>(status);
 }
 
+std::size_t path_excess(const Folder& folder, std::string_view deepest) {
+  std::wstring native = wide(folder.path());
+  DWORD n = GetFullPathNameW(native.c_str(), 0, nullptr, nullptr);  // with its null
+  if (n == 0) return 0;  // the opening of the folder has said what is wrong
+  std::wstring full(n, L'\0');
+  n = GetFullPathNameW(native.c_str(), n, full.data(), nullptr);
+  full.resize(n);
+  std::size_t length = full.size() + (full.ends_with(L'\\') ? 0 : 1) + wide(deepest).size();
+  constexpr std::size_t kLongest = MAX_PATH - 1;  // without the null
+  return length > kLongest ? length - kLongest : 0;
+}
+
 std::vector<std::string> arguments(int, char**) {
   int count = 0;
   wchar_t** wide_arguments = CommandLineToArgvW(GetCommandLineW(), &count);

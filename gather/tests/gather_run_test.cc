@@ -612,6 +612,23 @@ long long now_microseconds() {
   return static_cast<long long>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
 }
 
+// On Windows a path has a limit: a gathering folder too deep for the run is refused,
+// by how much, before anything is made in it.
+TEST(GatherWindows, RefusesAFolderTooDeepBeforeAnythingIsMade) {
+  if (!under_wine()) GTEST_SKIP() << "the limit on a path is Windows'";
+  RunFolder folder;
+  std::string name = "g";
+  while (("Z:" + folder.path(name)).size() < 240) name += "/" + std::string(60, 'd');
+  put_sample(folder, name);
+  // The longest path the run uses inside it: hvn-run\.aside- and sixteen digits.
+  std::size_t excess = ("Z:" + folder.path(name)).size() + 1 + 31 - 259;
+  RunResult r = gather(folder, {folder.path(name), "--number", "12"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_THAT(r.console, HasSubstr(" のパスが長すぎます：あと " + std::to_string(excess) + " 文字短く"));
+  EXPECT_FALSE(folder.exists(name + "/hvn-run"));
+  EXPECT_FALSE(folder.exists(name + "/hvn-run.lock"));
+}
+
 // A process of its own group, killed with all it started.
 class Started {
  public:
