@@ -149,7 +149,7 @@ struct Gathering {
   std::string name;
   Options options;
   int status = kNothingRun;  // what a failed step ends the run with
-  system::Folder bin, folder, run, work;
+  system::Folder bin, folder, run, data, work;
   text::Survey posts[kPosts.size()];
   std::vector<PostNumber> post_numbers;  // of senku.log
   int order = 0;
@@ -174,6 +174,7 @@ struct Gathering {
   bool run_program(const char* program, const std::string& title, const std::string& keys,
                    std::vector<text::Answer> answers);
   bool run_check();
+  bool check_tally();
   bool publish_listing();
 
   bool keep_run_log(const char* program);
@@ -238,7 +239,7 @@ int Gathering::main(const std::vector<std::string>& arguments) {
   if (!run_program("HVNR100", "開句の解析（kaiku.log）", "\n", {}) ||
       !run_program("HVNR200", std::string("選句の解析（senku.log、") + first + "）",
                    order_keys + "\n\n", {{std::string(kLogOrderPrompt), order_keys}}) ||
-      !run_check() ||
+      !run_check() || !check_tally() ||
       !run_program("HVNR300", "結果の一覧（kekka.txt、第 " + number_keys + " 回）",
                    number_keys + "\n\n", {{std::string(kKaisuuPrompt), number_keys}}) ||
       !publish_listing())
@@ -442,7 +443,6 @@ bool Gathering::make_run_folder() {
     return stop(kNothingRun, path(kRunFolder) + " を空にできません：" + reason(failure) +
                                  "。何も実行していません");
   }
-  system::Folder data;
   if (!data.make_inside(run, "data", failure) || !work.make_inside(run, "work", failure))
     return stop(kNothingRun, path(kRunFolder) + " の中にフォルダを作れません：" + reason(failure));
   return true;
@@ -562,6 +562,28 @@ bool Gathering::run_check() {
   if (shown.lost)
     return stop(kStopped, std::string(kCheck) + " の報告を示せませんでした：この先は実行せず、" +
                               "前回の結果はそのままです。報告は " + run_path("check.txt") + " にあります");
+  return true;
+}
+
+// A tally of no verse, or of no point, is no result: the earlier listing is kept, and
+// the check report shown above says why.
+bool Gathering::check_tally() {
+  system::File file;
+  Failure failure;
+  std::string tally;
+  if (!file.open_to_read(data, "senku.dat", failure) ||
+      !system::read_pieces(file, failure, [&](std::string_view bytes) {
+        tally.append(bytes);
+        return true;
+      }))
+    return stop(kStopped, text::shown(data.path_of("senku.dat")) + " を読めません：" + reason(failure));
+  TallyCount count = count_tally(tally);
+  const std::string kept = "結果の一覧は作らず、何も公開していないので、前回の結果はそのままです。" +
+                           std::string("チェック報告は上にあり、") + run_path("check.txt") + " にもあります";
+  if (count.verses == 0)
+    return stop(kStopped, "kaiku.log から句が一つも読めませんでした（句は区切り線の間に書きます）：" + kept);
+  if (count.points == 0)
+    return stop(kStopped, "senku.log に数えられた選句が一つもありませんでした：" + kept);
   return true;
 }
 

@@ -258,9 +258,12 @@ TEST(GatherRun, TakesTheGatheringNumberAsGivenOrRefusesIt) {
 // characters; the warnings of a file stop at 20, then a count.
 TEST(GatherRun, TakesEveryCharacterWithoutAShiftJisFormAsGetaWithCappedWarnings) {
   RunFolder folder;
-  put_gathering(folder, {"00001"}, "\x1b[2J\t");
-  folder.put("g/kaiku.log", "第８回\n-----\n春の風😀\n夏の雲\U000E0041\n秋の月\uF8F0\n-----\n");
-  std::string senku = folder.get("g/senku.log") + "00002/00001 小春\n";
+  folder.make_dir("g");
+  folder.put("g/kaiku.log", "第８回\n-----\n春の風😀\n夏の雲\U000E0041\n秋の月\uF8F0\n"
+                            "冬の山\n雪の朝\n花の夜\n星の川\n雨の音\n-----\n");
+  // A selection that counts, a line after its fifth, and a post of chatter.
+  std::string senku = "00001/00001 風太\n風太選\n冬の山\n雪の朝\n花の夜\n星の川\n雨の音\n"
+                      "\x1b[2J\t\n以上\n00002/00001 小春\n";
   for (int i = 0; i < 30; ++i) senku += "ありがとう🙏\n";
   folder.put("g/senku.log", senku);
   RunResult r = gather(folder, {folder.path("g"), "--number", "8"});
@@ -268,13 +271,13 @@ TEST(GatherRun, TakesEveryCharacterWithoutAShiftJisFormAsGetaWithCappedWarnings)
   for (const char* shown : {"kaiku.log:3: 「😀」(U+1F600) は Shift-JIS にないので 〓 にしました\n",
                             "kaiku.log:4: 表示されない文字 U+E0041 を 〓 にしました\n",
                             "kaiku.log:5: 「\uF8F0」(U+F8F0) は Shift-JIS にないので 〓 にしました\n",
-                            "senku.log:3: 制御文字 U+001B を 〓 にしました\n",
-                            "senku.log:6: 「🙏」(U+1F64F) は Shift-JIS にないので 〓 にしました\n",
-                            "senku.log:24: 「🙏」",
+                            "senku.log:8: 制御文字 U+001B を 〓 にしました\n",
+                            "senku.log:11: 「🙏」(U+1F64F) は Shift-JIS にないので 〓 にしました\n",
+                            "senku.log:29: 「🙏」",
                             "senku.log: ほかにも 11 か所あります（初めの 20 か所だけを示しました）\n",
                             "〓[2J␉\n"})
     EXPECT_THAT(r.console, HasSubstr(shown));
-  EXPECT_THAT(r.console, Not(HasSubstr("senku.log:25:")));
+  EXPECT_THAT(r.console, Not(HasSubstr("senku.log:30:")));
   EXPECT_THAT(folder.get("g/hvn-run/kaiku.log"), HasSubstr(as_shift_jis("春の風〓\n夏の雲〓\n秋の月〓\n")));
   expect_plain_lines(r.console);
   EXPECT_EQ(folder.get("g/senku.log"), senku);
@@ -285,6 +288,40 @@ TEST(GatherRun, TakesEveryCharacterWithoutAShiftJisFormAsGetaWithCappedWarnings)
     EXPECT_NE(bytes, "");
     for (unsigned char c : bytes)
       if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7F) ADD_FAILURE() << "control byte " << int(c);
+  }
+}
+
+// A tally of nothing is no result: a verse list without its dashed lines gives no verse,
+// posts in which no selection counts give no point. The run stops after the check
+// report, which is shown and kept in hvn-run/, and the earlier listing stays.
+TEST(GatherRun, PublishesNothingWhenNothingIsTallied) {
+  struct Case {
+    const char* name;
+    std::string kaiku;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"no dashed line", "第８回\n春の風\n夏の雲\n秋の月\n",
+       "kaiku.log から句が一つも読めませんでした（句は区切り線の間に書きます）："},
+      {"no selection counts", "第８回\n-----\n春の風\n夏の雲\n秋の月\n-----\n",
+       "senku.log に数えられた選句が一つもありませんでした："},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunFolder folder;
+    put_gathering(folder, {"00001", "00002"}, "冬の海");  // a verse that is not in the list
+    folder.put("g/kaiku.log", c.kaiku);
+    folder.put("g/kekka.txt", "the earlier listing");
+    RunResult r = gather(folder, {folder.path("g"), "--number", "8"});
+    EXPECT_EQ(r.status, 1) << r.console;
+    EXPECT_THAT(r.console, HasSubstr("hvn_gather: " + c.why + "結果の一覧は作らず、何も公開していないので、" +
+                                     "前回の結果はそのままです。チェック報告は上にあり、" +
+                                     folder.path("g/hvn-run/check.txt") + " にもあります\n"));
+    EXPECT_THAT(r.console, HasSubstr("=== hvn_check"));
+    EXPECT_THAT(r.console, Not(HasSubstr("=== HVNR300")));
+    EXPECT_TRUE(folder.exists("g/hvn-run/check.txt"));
+    EXPECT_EQ(folder.get("g/kekka.txt"), "the earlier listing");
+    EXPECT_FALSE(folder.exists("g/check.utf-8.txt"));
   }
 }
 
