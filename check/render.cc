@@ -66,23 +66,41 @@ bool all_wide(std::string_view text) {
   return wide;
 }
 
+// True when `line` is as many "?" as `verse` has characters, all of two bytes: what a post
+// saved in Shift-JIS by Notepad holds for characters it could not write.
+bool lost_in_saving(std::string_view line, std::string_view verse) {
+  std::size_t marks = 0, characters = 0;
+  bool all = true;
+  for_each_char(line, [&](std::string_view c) { all = all && c == "?" && ++marks; });
+  for_each_char(verse, [&](std::string_view c) { all = all && c.size() == 2 && ++characters; });
+  return all && marks > 0 && marks == characters;
+}
+
 // The differences of a line from a verse, in the order met: what the line has, what the
-// verse has there. Half-width characters are said to be so: they are what hides best.
+// verse has there. Half-width characters are said to be so where the two are the same
+// characters in another width: they are what hides best.
 std::string differences_text(const std::vector<Difference>& differences) {
   constexpr std::size_t kMostTold = 4;
   std::string out;
   for (std::size_t i = 0; i < differences.size() && i < kMostTold; ++i) {
     const Difference& d = differences[i];
     if (i > 0) out += "、";
+    bool width = folded_codes(d.line, Folding::kVerse) == folded_codes(d.verse, Folding::kVerse);
     if (d.leading) {
       out += "先頭の「" + d.line + "」は句にありません";
+    } else if (d.trailing) {
+      out += "後ろの「" + d.line + "」は句にありません";
+    } else if (d.cut) {
+      out += "「" + d.line + "」で切れています。句の続きは「" + d.verse + "」";
+    } else if (lost_in_saving(d.line, d.verse)) {
+      out += "「" + d.verse + "」が投稿の保存のときに「" + d.line + "」になったようです";
     } else if (d.line.empty()) {
       out += "「" + d.verse + "」が抜けています";
     } else if (d.verse.empty()) {
       out += "「" + d.line + "」は句にありません";
-    } else if (all_narrow(d.line) && all_wide(d.verse)) {
+    } else if (width && all_narrow(d.line) && all_wide(d.verse)) {
       out += "半角の「" + d.line + "」ではなく全角の「" + d.verse + "」";
-    } else if (all_wide(d.line) && all_narrow(d.verse)) {
+    } else if (width && all_wide(d.line) && all_narrow(d.verse)) {
       out += "全角の「" + d.line + "」ではなく半角の「" + d.verse + "」";
     } else {
       out += "「" + d.line + "」ではなく「" + d.verse + "」";

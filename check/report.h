@@ -22,7 +22,9 @@ struct Line {
 // against the verse's there; either may be empty (a character missing, one too many).
 struct Difference {
   std::string line, verse;
-  bool leading = false;  // a mark or number before the verse (◎, 1., ①), left out
+  bool leading = false;   // a mark or number before the verse (◎, 1., ①), left out
+  bool trailing = false;  // a remark in brackets after the verse (（特選）), left out
+  bool cut = false;       // the line ends in … or ... there: `verse` is the rest of it
 };
 
 // One entry of a post in the report, about the line `line`, quoting the lines `quoted`.
