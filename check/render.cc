@@ -15,13 +15,34 @@ namespace hvn::check {
 
 namespace {
 
+// `text` with each character that shows nothing drawn as a sign: a tab as 〈タブ〉, any
+// other control character by its code (〈U+001B〉). A byte below 40 is never the second
+// byte of a Shift-JIS character, nor is 7F.
+std::string drawn_visibly(std::string text) {
+  std::string out;
+  for (char c : text) {
+    unsigned char b = static_cast<unsigned char>(c);
+    if (b == '\t') {
+      out += "〈タブ〉";
+    } else if (b < 0x20 || b == 0x7F) {
+      char code[16];
+      std::snprintf(code, sizeof code, "〈U+%04X〉", b);
+      out += code;
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
 // The report's lines: a line number (of senku.log, or of kaiku.log in its section) in a
-// column of its own, then the text, indented by its depth within the post.
+// column of its own, then the text, indented by its depth within the post. What the posts
+// hold is shown as they hold it, a tab or a control character drawn visibly.
 class ReportLines {
  public:
   explicit ReportLines(std::size_t last_line) : width_(std::to_string(last_line).size()) {}
 
-  void add(std::string text) { lines_.push_back(std::move(text)); }
+  void add(std::string text) { lines_.push_back(drawn_visibly(std::move(text))); }
   void add(std::size_t line, std::size_t depth, std::string_view text) {
     std::string number = line > 0 ? std::to_string(line) : "";
     std::string out(width_ + 2 * depth + 2, ' ');

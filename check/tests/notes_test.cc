@@ -340,6 +340,23 @@ TEST(CheckNotes, SuggestTheVerseMeant) {
   }
 }
 
+// A tab, or another character that shows nothing, is drawn where the report quotes it,
+// in the line and in what もしかして says of it.
+TEST(CheckNotes, DrawWhatShowsNothing) {
+  std::vector<std::string> lines = report_on(
+      {"00101/00100 石蕗　09/01\n石蕗選\n\t花火果て　川面に残る　月ひとつ\n手袋の\x1b片方だけが　塀の上\n"
+       "以上\n"},
+      '1');
+  EXPECT_TRUE(shows(lines, {"3      〈タブ〉花火果て　川面に残る　月ひとつ",
+                            "3    ※もしかして 1番「花火果て　川面に残る　月ひとつ」"
+                            "（「〈タブ〉」は句にありません）",
+                            "4      手袋の〈U+001B〉片方だけが　塀の上",
+                            "4    ※もしかして 5番「手袋の　片方だけが　塀の上」"
+                            "（「〈U+001B〉」は句にありません）"}));
+  for (const std::string& line : lines)
+    EXPECT_EQ(line.find_first_of("\t\x1b"), std::string::npos) << utf8({}, line);
+}
+
 TEST(CheckNotes, TellSelectorNamesAlike) {
   auto post = [](int number, const std::string& name) {
     return "00" + std::to_string(number) + "/00100 " + name + "\n" + name + "選\n" +
