@@ -260,6 +260,9 @@ std::string finding(const Item& item, const Selection* selection, const Post* po
     }
     case Item::kRemark:
       return "句ではない行かもしれません：" + std::to_string(item.verse) + "番の句として読みました";
+    case Item::kGroupHeading:
+      return "句の見出しかもしれません：" + std::to_string(item.verse) +
+             "番の句として読みました。区切り線のあいだには句だけを書いてください";
     case Item::kListNotClosed:
       if (item.verse != 0)
         return "開句の終わりの区切り線がありません：" + std::to_string(item.verse) +

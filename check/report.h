@@ -59,6 +59,7 @@ struct Item {
     kSameVerse,     // verse `verse` compares as verse `value` (quoted, with its line)
     kCutVerse,      // verse `verse` is longer than 56 bytes: the rest is not compared
     kRemark,        // verse `verse` reads as a remark, not a verse
+    kGroupHeading,  // verse `verse` reads as the heading of a group of verses
     // No dashed line closes the list; the verses run into remarks at this line, which
     // looks like a dashed line when `value` is 1.
     kListNotClosed,

@@ -337,6 +337,8 @@ void ListWatch::verse_taken(std::size_t verse, const hvnr100::OtRec& record) {
     list_.notes.push_back(note(Item::kRemark));
   } else {
     no_verse = false;
+    // A heading stands inside the list: no sign that the verses ran into remarks.
+    if (is_group_heading(current_.text)) list_.notes.push_back(note(Item::kGroupHeading));
   }
   if (no_verse && first_remark_ == 0) {
     first_remark_ = current_.number;

@@ -413,6 +413,7 @@ TEST(CheckNotes, CheckTheVerseList) {
     const char* name;
     std::string kaiku_log;
     std::vector<std::string> expected;
+    std::vector<std::string> absent = {};
   };
   const Case kCases[] = {
       {"the closing dashed line typed with the input method on, remarks after it",
@@ -450,6 +451,15 @@ TEST(CheckNotes, CheckTheVerseList) {
         "      ※句が長すぎます：8番の５６バイトより後の「を思ふ」は比べません。"
         "この句をそのまま写した選句は数えられません",
         "      ※区切り線に似た行：9番の句として読みました。行頭の空白を消せば区切り線です"}},
+      {"group headings between the dashed lines, and lines that only look like one",
+       "-----\n【新年】\n" + lines_of({1, 2, 4}) + "■ 冬\n" + lines_of({5, 6, 7}) +
+           "当季の部\n［雑］\n＜題詠＞\n◆\n【新年】の句\n部の部分\n-----\n",
+       {"    ■kaiku.log（開句 14句：３の倍数ではありません）",
+        "      ※句の見出しかもしれません：1番の句として読みました。区切り線のあいだには句だけを書いてください",
+        " 2      【新年】",
+        "      ※句の見出しかもしれません：5番の句として読みました。区切り線のあいだには句だけを書いてください",
+        " 6      ■ 冬", "10      当季の部", "11      ［雑］", "12      ＜題詠＞", "13      ◆"},
+       {"【新年】の句", "部の部分"}},
       {"no dashed line at all",
        "00100/00100 幹事\nーーーーー\n" + verses + "ーーーーー\n",
        {"   ■kaiku.log（開句 0句）",
@@ -457,7 +467,7 @@ TEST(CheckNotes, CheckTheVerseList) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    EXPECT_TRUE(shows(report_on({kOther}, '1', c.kaiku_log), c.expected));
+    EXPECT_TRUE(shows(report_on({kOther}, '1', c.kaiku_log), c.expected, c.absent));
   }
   // A verse list as it should be gets no section.
   EXPECT_TRUE(shows(report_on({kOther}, '1'), {"左の数字は senku.log の行番号です。"},
