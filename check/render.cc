@@ -190,6 +190,20 @@ std::string finding(const Item& item, const Selection* selection, const Post* po
       return std::string("選句開始と見なしません：") +
              (item.value == 1 ? "引用の印で始まります" : "名前が16バイトを超えます");
     case Item::kNoStart: return "選句開始の行がありません。「選」を含む行：";
+    case Item::kNearStart:
+      switch (item.value) {
+        case Item::kOtherKanji:
+          return "選句開始になっていない行：「撰」で終わっています。"
+                 "選句開始は名前の後に「選」（選ぶの「選」）です";
+        case Item::kAfterSen:
+          return "選句開始になっていない行：「選」の後に「" + item.text +
+                 "」があります。選句開始は「選」で終わる行です";
+        default:
+          return std::string("選句開始になっていない行：") +
+                 (item.text.empty() ? "「選」の前に名前がありません。"
+                                    : "名前「" + item.text + "」が１バイトしかありません。") +
+                 "選句開始は２バイト以上の名前の後に「選」です";
+      }
     case Item::kNameNotInHeader:
       return "選句者名「" + shown_whole(selection->selector) + "」が見出しにありません";
     case Item::kNoEndMarker: return "「以上」の前に次の発言が始まりました";
@@ -217,6 +231,9 @@ std::string finding(const Item& item, const Selection* selection, const Post* po
       out += item.differences.empty()
                  ? "と同じ句です"
                  : "に近い句です（" + differences_text(item.differences) + "）";
+      if (post->selections.empty() && post->near_start != 0)
+        return out + "。" + std::to_string(post->near_start) +
+               "行が選句開始になっていないので、読まれません";
       if (post->selections.empty())
         return out +
                "。この発言には選句開始の行（名前と「選」）がありません。訂正の投稿なら、元の選句を直してください";

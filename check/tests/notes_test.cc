@@ -340,6 +340,66 @@ TEST(CheckNotes, SuggestTheVerseMeant) {
   }
 }
 
+// A post with verse lines and no selection start: the line before them that nearly is
+// one is named, with what makes it none, and the verse lines say so instead of taking
+// the post for a correction.
+TEST(CheckNotes, NameTheStartMeant) {
+  struct Case {
+    const char* start;
+    std::vector<std::string> note;  // the note on line 2, with the line; none when empty
+  };
+  const std::string kNoStartAdvice = "訂正の投稿なら";
+  const Case kCases[] = {
+      {"梅香撰",
+       {"     ※選句開始になっていない行：「撰」で終わっています。"
+        "選句開始は名前の後に「選」（選ぶの「選」）です",
+        "2      梅香撰"}},
+      {"mikan選：",
+       {"     ※選句開始になっていない行：「選」の後に「：」があります。選句開始は「選」で終わる行です",
+        "2      mikan選："}},
+      {"mikan 選 〓",
+       {"     ※選句開始になっていない行：「選」の後に「〓」があります。選句開始は「選」で終わる行です",
+        "2      mikan 選 〓"}},
+      {"選句",
+       {"     ※選句開始になっていない行：「選」の前に名前がありません。"
+        "選句開始は２バイト以上の名前の後に「選」です",
+        "2      選句"}},
+      {"A選",
+       {"     ※選句開始になっていない行：名前「A」が１バイトしかありません。"
+        "選句開始は２バイト以上の名前の後に「選」です",
+        "2      A選"}},
+      // Refused in the program's words above: the verse lines only point to it.
+      {"ABCDEFGHIJKLMNOPQ選",
+       {"     ※選句開始と見なしません：名前が16バイトを超えます", "2      ABCDEFGHIJKLMNOPQ選"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(hex(c.start));
+    std::vector<std::string> lines = report_on(
+        {"00101/00100 梅香　09/01\n" + std::string(c.start) + "\n" + lines_of({1, 2, 4}) + "以上\n"},
+        '1');
+    std::vector<std::string> expected = c.note;
+    expected.push_back(
+        "3    ※選句として読まれない行：1番「花火果て　川面に残る　月ひとつ」と同じ句です。"
+        "2行が選句開始になっていないので、読まれません");
+    EXPECT_TRUE(shows(lines, expected, {kNoStartAdvice, "「選」を含む行"}));
+  }
+  // Chatter with 選 in words, or a start after the verses, is no start meant: the advice
+  // stays.
+  const std::pair<const char*, const char*> kNoneMeant[] = {
+      {"00101/00100 梅香　09/01\n梅香の選です。\n花火果て　川面に残る　月ひとつ\n", "3"},
+      {"00101/00100 梅香　09/01\n花火果て　川面に残る　月ひとつ\n梅香撰\n", "2"},
+  };
+  for (const auto& [post, line] : kNoneMeant) {
+    SCOPED_TRACE(utf8({}, post));
+    EXPECT_TRUE(shows(report_on({post}, '1'),
+                      {std::string(line) +
+                       "    ※選句として読まれない行：1番「花火果て　川面に残る　月ひとつ」と同じ句です。"
+                       "この発言には選句開始の行（名前と「選」）がありません。訂正の投稿なら、"
+                       "元の選句を直してください"},
+                      {"選句開始になっていない"}));
+  }
+}
+
 // A tab, or another character that shows nothing, is drawn where the report quotes it,
 // in the line and in what もしかして says of it.
 TEST(CheckNotes, DrawWhatShowsNothing) {
