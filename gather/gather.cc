@@ -153,7 +153,7 @@ struct Gathering {
   text::Survey posts[kPosts.size()];
   // Each post as it was read once, at the start: what was surveyed is what is converted.
   system::File copies[kPosts.size()];
-  std::vector<PostNumber> post_numbers;  // of senku.log
+  PostNumbers post_numbers;  // of senku.log
   int order = 0;
   unsigned number = 0;
   bool copy_failed = false;
