@@ -32,7 +32,9 @@ hvn_usage_error() {  # message: the usage after it, and nothing is run
 }
 
 # Makes sure the Debian packages are installed: run as root, installs the missing ones
-# with apt-get; otherwise names the one command that installs them and ends the script.
+# with apt-get, saying so in one line; apt-get's own report, hundreds of lines on a fresh
+# machine, goes to a log file that line names, shown in full only when it fails.
+# Otherwise names the one command that installs them and ends the script.
 # Without dpkg (not Debian) nothing is checked: the build then says what it lacks.
 hvn_need_packages() {  # package...
   local package missing=()
@@ -52,12 +54,18 @@ hvn_need_packages() {  # package...
       "sudo apt-get install ${missing[*]}" >&2
     exit 2
   fi
-  echo "$hvn_name: $(hvn_say "installing the Debian packages ${missing[*]}" \
-    "Debian のパッケージ ${missing[*]} を入れます")"
-  { "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"; } ||
-    hvn_fail "$(hvn_say "apt-get could not install ${missing[*]}" \
-      "apt-get で ${missing[*]} を入れられませんでした")"
+  local log
+  log=$(mktemp "${TMPDIR:-/tmp}/hvn-packages.XXXXXX.log") ||
+    hvn_fail "$(hvn_say "no log file for apt-get could be made" "apt-get の記録を置くファイルを作れません")"
+  echo "$hvn_name: $(hvn_say "installing the Debian packages ${missing[*]} (apt-get's report: $log)" \
+    "Debian のパッケージ ${missing[*]} を入れます（apt-get の記録：$log）")"
+  if ! { "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"; } \
+    >"$log" 2>&1 </dev/null; then
+    cat -- "$log" >&2
+    hvn_fail "$(hvn_say "apt-get could not install ${missing[*]} (its report above, kept in $log)" \
+      "apt-get で ${missing[*]} を入れられませんでした（上がその記録です。$log に残してあります）")"
+  fi
 }
 
 # What the organiser's run needs beside each other in bin/.

@@ -23,6 +23,7 @@ using text::as_shift_jis, text::as_utf8, text::sample;  // the sample, and eithe
 
 using ::testing::HasSubstr;
 using ::testing::Not;
+using ::testing::StartsWith;
 
 RunResult script(const RunFolder& folder, const std::string& name,
                  const std::vector<std::string>& args, std::string_view input = "") {
@@ -110,7 +111,10 @@ TEST(ScriptPackages, InstallOrNameTheMissingDebianPackages) {
   folder.make_dir("stubs");
   folder.put("stubs/dpkg-query", "#!/bin/sh\n[ \"$3\" = cmake ] && echo 'install ok installed'\n:\n");
   folder.put("stubs/id", "#!/bin/sh\necho \"$TEST_UID\"\n");
-  folder.put("stubs/apt-get", "#!/bin/sh\necho \"$DEBIAN_FRONTEND apt-get $*\" >>apt.log\n");
+  // apt-get says much, as on a fresh machine, and fails when FAIL_APT is set.
+  folder.put("stubs/apt-get", "#!/bin/sh\necho \"$DEBIAN_FRONTEND apt-get $*\" >>apt.log\n"
+                              "echo \"Selecting previously unselected package for $*\"\n"
+                              "[ -z \"$FAIL_APT\" ] || { echo 'E: Unable to locate package'; exit 100; }\n");
   for (const char* stub : {"dpkg-query", "id", "apt-get"})
     std::filesystem::permissions(folder.path("stubs/") + stub, std::filesystem::perms::owner_all);
   auto check = [](const char* name, const char* lang) {
@@ -129,11 +133,40 @@ TEST(ScriptPackages, InstallOrNameTheMissingDebianPackages) {
                                "次のコマンドで入れてください：\n  sudo apt-get install g++ make\n");
   EXPECT_FALSE(folder.exists("apt.log"));
 
-  RunResult root = folder.run("env", "", {path, "TEST_UID=0", "bash", "-c", check("run-tests", "en")});
+  // As root: one line, naming the log that holds apt-get's report.
+  folder.make_dir("tmp");
+  const std::string tmp = "TMPDIR=" + folder.path("tmp");
+  const std::string report = "Selecting previously unselected package for update -qq\n"
+                             "Selecting previously unselected package for install -y -qq g++ make\n";
+  auto log_named = [&](const std::string& console, const std::string& before) {
+    std::size_t end = console.find(".log", before.size());
+    std::string log = console.substr(before.size(), end + 4 - before.size());
+    EXPECT_THAT(log, StartsWith(folder.path("tmp/hvn-packages."))) << console;
+    return log;
+  };
+  RunResult root = folder.run("env", "", {path, tmp, "TEST_UID=0", "bash", "-c", check("run-tests", "en")});
   EXPECT_EQ(root.status, 0) << root.console;
-  EXPECT_EQ(root.console, "run-tests: installing the Debian packages g++ make\n");
+  const std::string installing = "run-tests: installing the Debian packages g++ make (apt-get's report: ";
+  ASSERT_THAT(root.console, StartsWith(installing));
+  std::string log = log_named(root.console, installing);
+  EXPECT_EQ(root.console, installing + log + ")\n");
+  EXPECT_EQ(read_file(log), report);
   EXPECT_EQ(folder.get("apt.log"), "noninteractive apt-get update -qq\n"
                                    "noninteractive apt-get install -y -qq g++ make\n");
+
+  // A failure shows the report in full, and says where it is kept.
+  RunResult failed = folder.run("env", "", {path, tmp, "TEST_UID=0", "FAIL_APT=1", "bash", "-c",
+                                            check("run-sample", "ja")});
+  EXPECT_EQ(failed.status, 2);
+  const std::string installing_ja = "run-sample: Debian のパッケージ g++ make を入れます（apt-get の記録：";
+  ASSERT_THAT(failed.console, StartsWith(installing_ja));
+  log = log_named(failed.console, installing_ja);
+  const std::string apt_report = "Selecting previously unselected package for update -qq\n"
+                                 "E: Unable to locate package\n";
+  EXPECT_EQ(failed.console, installing_ja + log + "）\n" + apt_report +
+                                "run-sample: apt-get で g++ make を入れられませんでした（上がその記録です。" +
+                                log + " に残してあります）\n");
+  EXPECT_EQ(read_file(log), apt_report);
 }
 
 // A prompt as the terminal shows it, and the keys typed once it has shown.
