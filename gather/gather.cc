@@ -151,7 +151,9 @@ struct Gathering {
   int status = kNothingRun;  // what a failed step ends the run with
   system::Folder bin, folder, run, data, work;
   text::Survey posts[kPosts.size()];
-  std::vector<PostNumber> post_numbers;  // of senku.log
+  // Each post as it was read once, at the start: what was surveyed is what is converted.
+  system::File copies[kPosts.size()];
+  PostNumbers post_numbers;  // of senku.log
   int order = 0;
   unsigned number = 0;
   bool copy_failed = false;
@@ -321,11 +323,19 @@ bool Gathering::survey_posts() {
     }
     // The post headers of senku.log, for the log order.
     text::Surveyor surveyor = i == 1 ? post_header_survey(post_numbers) : text::Surveyor();
+    bool copied = copies[i].create_private(folder, failure);
+    if (!copied)
+      return stop(kNothingRun, path(kPosts[i]) + " を写せません：" + reason(failure));
     if (!system::read_pieces(file, failure, [&](std::string_view bytes) {
           surveyor.feed(bytes);
-          return true;
-        }))
-      return stop(kNothingRun, path(kPosts[i]) + " を読めません：" + reason(failure));
+          Failure write_failure;
+          copied = copies[i].write(bytes, write_failure);
+          if (!copied) failure = write_failure;
+          return copied;
+        }) ||
+        !copied || !copies[i].rewind(failure))
+      return stop(kNothingRun, path(kPosts[i]) + (copied ? " を読めません：" : " を写せません：") +
+                                   reason(failure));
     posts[i] = surveyor.finish();
     if (posts[i].encoding == text::Encoding::kNeither)
       return stop(kNothingRun, std::string(kPosts[i]) + " は UTF-8 でも（" +
@@ -460,10 +470,9 @@ bool Gathering::remove_run_log_copies() {
 
 bool Gathering::convert_posts() {
   for (std::size_t i = 0; i < kPosts.size(); ++i) {
-    system::File in, out;
+    system::File& in = copies[i];
+    system::File out;
     Failure failure;
-    if (!in.open_to_read(folder, kPosts[i], failure))
-      return stop(kNothingRun, path(kPosts[i]) + " を読めません：" + reason(failure));
     if (!out.create_new(run, kPosts[i], failure))
       return stop(kNothingRun, run_path(kPosts[i]) + " を書けません：" + reason(failure));
     text::PostConverter converter(posts[i].encoding);

@@ -117,6 +117,12 @@ class File {
   bool open_to_read(const Folder& folder, std::string_view name, Failure& failure);
   // A new file of `folder` to write: fails if anything is there, a link included (kExists).
   bool create_new(const Folder& folder, std::string_view name, Failure& failure);
+  // A file of this process alone, to write and read back, on the disk of `folder` where
+  // the system allows (else in its temporary folder): no one else can open it, and it is
+  // gone once closed, however the process ends.
+  bool create_private(const Folder& folder, Failure& failure);
+  // Back to the start, to read what was written.
+  bool rewind(Failure& failure);
 
   // What one read gives, up to bytes.size(); 0 at the end; nullopt on a failure.
   std::optional<std::size_t> read(std::span<char> bytes, Failure& failure);

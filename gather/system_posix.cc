@@ -248,6 +248,22 @@ bool File::create_new(const Folder& folder, std::string_view name, Failure& fail
   return true;
 }
 
+bool File::create_private(const Folder& folder, Failure& failure) {
+  close(failure);
+  // An inode without a name; a file system that has none (O_TMPFILE) leaves /tmp's.
+  int fd = openat(fd_of(folder.handle_), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
+    fd = ::open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0) return fail(failure, errno);
+  handle_ = fd;
+  return true;
+}
+
+bool File::rewind(Failure& failure) {
+  if (lseek(fd_of(handle_), 0, SEEK_SET) != 0) return fail(failure, errno);
+  return true;
+}
+
 std::optional<std::size_t> File::read(std::span<char> bytes, Failure& failure) {
   for (;;) {
     ssize_t n = ::read(fd_of(handle_), bytes.data(), bytes.size());

@@ -304,6 +304,27 @@ bool File::create_new(const Folder& folder, std::string_view name, Failure& fail
   return true;
 }
 
+bool File::create_private(const Folder& folder, Failure& failure) {
+  close(failure);
+  // Shared with no one, and deleted when its handle closes, even when the process is
+  // killed. Hidden while the run holds it.
+  std::string name = ".hvn-private-" + random_name();
+  HANDLE handle = CreateFileW(wide(folder.path_of(name)).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                              nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN |
+                                  FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT,
+                              nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return fail(failure, GetLastError());
+  handle_ = stored(handle);
+  return true;
+}
+
+bool File::rewind(Failure& failure) {
+  LARGE_INTEGER start{};
+  if (!SetFilePointerEx(handle_of(handle_), start, nullptr, FILE_BEGIN)) return fail(failure, GetLastError());
+  return true;
+}
+
 std::optional<std::size_t> File::read(std::span<char> bytes, Failure& failure) {
   DWORD got = 0;
   DWORD size = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,11 +65,11 @@ TEST(GatherOptions, TakesTheFolderTheNumberAndTheOrder) {
 
 
 std::vector<PostNumber> post_numbers_of(std::string_view post) {
-  std::vector<PostNumber> numbers;
+  PostNumbers numbers;
   text::Surveyor surveyor = post_header_survey(numbers);
   surveyor.feed(post);
   surveyor.finish();
-  return numbers;
+  return numbers.kept();
 }
 
 TEST(GatherPostNumbers, FindsThePostHeadersAsHvnr200Does) {
@@ -125,6 +126,36 @@ TEST(GatherLogOrder, ReadsThePostNumbersAndNamesThePostsOutOfPlace) {
     LogOrder got = read_log_order(headers_of(c.numbers));
     EXPECT_EQ(got.order, c.order);
     EXPECT_EQ(got.why, c.why);
+  }
+}
+
+// Beyond the headers it keeps, the survey keeps what the order needs: the same order and
+// the same words but for the posts out of place, which it no longer names.
+TEST(GatherLogOrder, ReadsALogOfAnyLengthInTheSameMemory) {
+  const std::size_t many = PostNumbers::kKept + 3;
+  struct Case {
+    const char* name;
+    std::function<std::uint32_t(std::size_t)> number;
+    int order;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"rising", [](std::size_t i) { return static_cast<std::uint32_t>(i); }, 1,
+       "投稿番号 " + std::to_string(many) + " 個が 00000（1 行目）から " +
+           std::to_string(many - 1) + "（" + std::to_string(2 * many - 1) + " 行目）へ増えています"},
+      {"falling", [&](std::size_t i) { return static_cast<std::uint32_t>(many - i); }, 2, "へ減っています"},
+      {"a turn at the end", [&](std::size_t i) { return static_cast<std::uint32_t>(i + 1 == many ? 0 : i); }, 0,
+       "投稿番号が増えても減ってもいません：00001（3 行目）が 00000（1 行目）のあと、00000（" +
+           std::to_string(2 * many - 1) + " 行目）が "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PostNumbers numbers;
+    for (std::size_t i = 0; i < many; ++i) numbers.add({c.number(i), 2 * i + 1});
+    EXPECT_TRUE(numbers.kept().empty());
+    LogOrder got = read_log_order(numbers);
+    EXPECT_EQ(got.order, c.order);
+    EXPECT_NE(got.why.find(c.why), std::string::npos) << got.why;
   }
 }
 
