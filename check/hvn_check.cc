@@ -12,7 +12,7 @@ namespace hvn::check {
 
 namespace {
 
-bool write_report(const Frame& console, const std::vector<std::string>& lines) {
+bool write_report(const ProgramBase& console, const std::vector<std::string>& lines) {
   Text<2> status;
   RecordFile file("../check.txt", RecordFile::kLines, status);
   file.open_output(*console.env);
@@ -40,7 +40,7 @@ void compare_verses(const std::vector<std::string>& listed, Report& report) {
 
 }  // namespace
 
-void check_posts(char order, Report& report) {
+void check_posts(const std::string& working_folder, char order, Report& report) {
   report = Report();
   // The verse list first, as the programs run: HVNR100 on ../kaiku.log, its verse file
   // sent to the null device, so that ../data/kaiku.dat stays as it is.
@@ -48,6 +48,7 @@ void check_posts(char order, Report& report) {
   ListWatch list(report);
   {
     InProcess env;
+    env.working_folder = working_folder;
     env.keep_console = false;
     env.discard_outputs = true;
     list_program->observer = &list;
@@ -57,6 +58,7 @@ void check_posts(char order, Report& report) {
 
   auto program = std::make_unique<hvnr200::Hvnr200>();
   InProcess env;
+  env.working_folder = working_folder;
   env.input = std::string(1, order) + "\n";
   env.keep_console = false;
   env.discard_outputs = true;  // the tally files go to the null device
@@ -67,7 +69,7 @@ void check_posts(char order, Report& report) {
 }
 
 int run(int argc, const char* const* argv, Environment& env) {
-  Frame console;
+  ProgramBase console;
   console.env = &env;
   std::string_view order = argc == 2 ? argv[1] : "";
   if (order != "1" && order != "2") {
@@ -75,7 +77,7 @@ int run(int argc, const char* const* argv, Environment& env) {
     return 2;
   }
   Report report;
-  check_posts(order[0], report);
+  check_posts("", order[0], report);  // the programs work where hvn_check was started
   if (!report.stopped.empty()) {
     const Stopped& why = report.stopped.front();
     if (why.kind == Stop::kOpen) {

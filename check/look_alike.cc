@@ -2,11 +2,14 @@
 
 #include <vector>
 
-#include "check/shift_jis.h"
 #include "selection/post_header.h"
+#include "text/shift_jis.h"
 #include "verselist/dashed_line.h"
 
 namespace hvn::check {
+
+// The Shift-JIS walk, from the text layer.
+using text::char_at, text::contains, text::for_each_char, text::without_spaces;
 
 namespace {
 

@@ -7,11 +7,14 @@
 #include "check/folding.h"
 #include "check/look_alike.h"
 #include "check/report.h"
-#include "check/shift_jis.h"
+#include "text/shift_jis.h"
 #include "verselist/dashed_line.h"
 #include "verselist/hvnr100.h"
 
 namespace hvn::check {
+
+// The Shift-JIS walk, from the text layer.
+using text::char_at, text::for_each_char, text::quoted_text, text::without_spaces;
 
 namespace {
 

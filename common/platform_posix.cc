@@ -15,9 +15,10 @@ namespace hvn::platform {
 
 namespace {
 
-// Before main: a standard stream the process was started without is opened on /dev/null
-// for reading only. The console then reads as ended and refuses every write, as a closed
-// one does, and no file opened later takes its number: console output would land in it.
+// Before main, in every process of the system (hvn_gather's too): a standard stream the
+// process was started without is opened on /dev/null for reading only. The console then
+// reads as ended and refuses every write, as a closed one does, and no file opened later
+// takes its number: console output would land in it.
 struct StandardStreams {
   StandardStreams() {
     for (int fd = 0; fd <= 2; ++fd)
@@ -72,6 +73,8 @@ const char* program_folder() {
   return folder;
 }
 
+const char* program_folder_utf8() { return program_folder(); }
+
 bool exists(const char* path) {
   struct stat info;
   return stat(path, &info) == 0;
@@ -97,10 +100,18 @@ Entry find_entry(void* library, const char* entry) {
 }
 
 LocalTime local_time() {
+  // The run log stamps every line, hundreds within a second: the time zone's rules are
+  // worked through once for each second, not for each line.
+  static std::time_t last = -1;
+  static LocalTime local;
   std::time_t now = std::time(nullptr);
-  std::tm t{};
-  localtime_r(&now, &t);
-  return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec};
+  if (now != last) {
+    std::tm t{};
+    localtime_r(&now, &t);
+    local = {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec};
+    last = now;
+  }
+  return local;
 }
 
 }  // namespace hvn::platform

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "common/in_process.h"
 #include "common/record_file.h"
 #include "common/tests/run_folder.h"
 
@@ -122,6 +122,33 @@ TEST(FixedRecordFile, WritesBytesBackToBack) {
   EXPECT_EQ(folder.get("out.dat"), "ab  cd  ");
 }
 
+// A file one step writes whole is flushed once: its records wait for the flush, and a
+// disk that refuses them shows there.
+TEST(FixedRecordFile, HeldRecordsReachTheFileAtTheFlush) {
+  RunFolder folder;
+  std::string path = folder.path("out.dat");
+  Text<2> status;
+  RecordFile file(path.c_str(), RecordFile::kFixed, status);
+  file.open_output(Environment::real());
+  file.write(std::string_view("ab  "), RecordFile::Flush::kLater);
+  file.write(std::string_view("cd  "), RecordFile::Flush::kLater);
+  EXPECT_EQ(status.view(), "00");
+  EXPECT_EQ(folder.get("out.dat"), "");
+  file.flush();
+  EXPECT_EQ(status.view(), "00");
+  EXPECT_EQ(folder.get("out.dat"), "ab  cd  ");
+  file.close();
+
+  folder.link("full.dat", "/dev/full");
+  std::string full = folder.path("full.dat");
+  RecordFile disk_full(full.c_str(), RecordFile::kFixed, status);
+  disk_full.open_output(Environment::real());
+  disk_full.write(std::string_view("x"), RecordFile::Flush::kLater);
+  EXPECT_EQ(status.view(), "00");
+  disk_full.flush();
+  EXPECT_NE(status.view(), "00");
+}
+
 // Every operation starts from "00" (the open that succeeds from "??"), so that one which
 // fails without setting the status shows.
 TEST(RecordFileStatus, FailuresLeaveStatusOtherThan00) {
@@ -165,20 +192,31 @@ TEST(RecordFileStatus, FailuresLeaveStatusOtherThan00) {
   EXPECT_NE(status.view(), "00");
 }
 
+// HVNR300 names its inputs "../data\\senku.dat": the same file in the real environment
+// and in-process, whatever the working folder.
 TEST(RecordFilePaths, BackslashNamesTheSameFile) {
   RunFolder folder;
   folder.put("../data/senku.dat", "abc");
-  char previous[4096];
-  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-  ASSERT_EQ(chdir(folder.path("").c_str()), 0);
-  Text<2> status;
-  RecordFile file("../data\\senku.dat", RecordFile::kFixed, status);
-  file.open_input(Environment::real());
-  std::string record(3, ' ');
-  RecordFile::Read result = file.read(record);
-  ASSERT_EQ(chdir(previous), 0);
-  EXPECT_EQ(result, RecordFile::Read::kRecord);
-  EXPECT_EQ(record, "abc");
+  std::string absolute = folder.path("../data\\senku.dat");
+  InProcess in_process;
+  in_process.working_folder = folder.path("");
+  struct Case {
+    const char* name;
+    const char* path;
+    Environment& env;
+  } kCases[] = {
+      {"real", absolute.c_str(), Environment::real()},
+      {"in-process", "../data\\senku.dat", in_process},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Text<2> status;
+    RecordFile file(c.path, RecordFile::kFixed, status);
+    file.open_input(c.env);
+    std::string record(3, ' ');
+    EXPECT_EQ(file.read(record), RecordFile::Read::kRecord);
+    EXPECT_EQ(record, "abc");
+  }
 }
 
 }  // namespace
