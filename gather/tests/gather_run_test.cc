@@ -275,6 +275,7 @@ TEST(GatherRun, TakesEveryCharacterWithoutAShiftJisFormAsGetaWithCappedWarnings)
                             "senku.log:11: 「🙏」(U+1F64F) は Shift-JIS にないので 〓 にしました\n",
                             "senku.log:29: 「🙏」",
                             "senku.log: ほかにも 11 か所あります（初めの 20 か所だけを示しました）\n",
+                            // The check report draws the tab the post holds.
                             "〓[2J〈タブ〉\n"})
     EXPECT_THAT(r.console, HasSubstr(shown));
   EXPECT_THAT(r.console, Not(HasSubstr("senku.log:30:")));
