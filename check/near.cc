@@ -104,13 +104,16 @@ std::vector<Difference> differences(const std::vector<Unit>& line, const std::ve
   // Back from the end, a change at a time; a same character (by bytes) closes a run.
   std::vector<Difference> runs;
   bool open = false;
+  std::size_t i = n, j = m;
+  // Taken back to front: the run's place in the verse is where it was taken last.
   auto take = [&](std::string_view l, std::string_view v) {
     if (!open) runs.push_back({});
     open = true;
     runs.back().line.insert(0, l);
     runs.back().verse.insert(0, v);
+    runs.back().verse_at = v.empty() ? j : j - 1;
+    if (!v.empty()) ++runs.back().verse_length;
   };
-  std::size_t i = n, j = m;
   while (i > 0 || j > 0) {
     if (i > 0 && j > 0 &&
         d[i][j] == d[i - 1][j - 1] + (line[i - 1].folded == verse[j - 1].folded ? 0 : 1)) {

@@ -33,6 +33,7 @@ void ScanWatch::line_read(std::size_t number, std::string_view text) {
   settle();
   conclude();
   report_.lines = number;
+  report_.took.resize(number, Took::kBlank);
   // The program's own rule: a line that normalises to nothing is never examined.
   Text<78> as_read(text), normalised;
   p_.normalise(as_read, normalised);
@@ -68,11 +69,13 @@ void ScanWatch::settle_as(bool header) {
 
 void ScanWatch::start_taken(std::size_t, std::string_view name) {
   settle();
+  fate_.started = true;
   taken_name_ = trimmed(name);
 }
 
 void ScanWatch::start_refused(std::size_t number, StartRefusal why) {
   settle();
+  fate_.refused = true;
   // A name too short is no start at all: the post's lines with 選 name it if need be.
   if (why == StartRefusal::kNameTooShort) return;
   post().notes.push_back(
@@ -196,9 +199,21 @@ std::vector<Item>& ScanWatch::items(const Place& place) {
   return place.in_selection ? in.selections[place.selection].items : in.notes;
 }
 
+Took ScanWatch::took() const {
+  if (fate_.tallied) return Took::kSelectionLine;
+  if (fate_.header) return Took::kHeader;
+  if (fate_.started) return Took::kStart;
+  if (fate_.passed)
+    return fate_.why == PassedOver::kAfterFifth ? Took::kAfterFifth : Took::kAfterEndMarker;
+  if (fate_.no_start || fate_.refused) return Took::kChatter;
+  // Read in a selection and neither tallied nor a post header: what closes it.
+  return Took::kEndMarker;
+}
+
 void ScanWatch::conclude() {
   if (concluded_) return;
   concluded_ = true;
+  report_.took[current_.number - 1] = took();
   if (fate_.header) {
     // A post header of the scan's may still be read as a selection line: nothing more.
     return;
@@ -334,12 +349,14 @@ void ListWatch::line_read(std::size_t number, std::string_view text) {
   current_ = {number, quoted_text(text)};
 }
 
-void ListWatch::dashed_line(std::size_t, Dashed what) {
+void ListWatch::dashed_line(std::size_t number, Dashed what) {
   (what == Dashed::kOpensList ? opened_ : closed_) = true;
+  (what == Dashed::kOpensList ? list_.opened : list_.closed) = number;
 }
 
 void ListWatch::verse_taken(std::size_t, std::size_t verse, const hvnr100::OtRec& record) {
   list_.verses = verse;
+  list_.verse_lines.push_back(current_.number);
   verses_.push_back(trimmed(record.O_TEXT_ORG));
   auto note = [&](Item::Kind kind) {
     Item item{kind, current_.number, 0, {current_}};

@@ -58,6 +58,8 @@ class ScanWatch final : public hvnr200::ScanObserver {
     PassedOver why = PassedOver::kAfterEndMarker;
     bool no_start = false;  // examined while no selection is open: no start
     bool header = false;    // a post header
+    bool started = false;   // a selection start taken
+    bool refused = false;   // a line ending in 選 refused as a start
   };
   // A line that would open a selection among lines the scan did not read as one, with the
   // lines after it, until it is known whether they name verses.
@@ -75,6 +77,7 @@ class ScanWatch final : public hvnr200::ScanObserver {
   void settle_as(bool header);
   // The notes on the line told last, once all the scan did with it is known.
   void conclude();
+  Took took() const;  // what the scan made of the line told last
   Post& post() { return report_.posts.back(); }
   Selection& open() { return report_.posts[open_.first].selections[open_.second]; }
   Selection& at(std::pair<std::size_t, std::size_t> where) {
