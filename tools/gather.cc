@@ -35,9 +35,17 @@ struct Published {
   const char* source;
   bool utf8;
 };
-constexpr std::array<Published, 3> kListing = {{{kListingNames[0], "kekka.txt", false},
+constexpr std::array<Published, 4> kListing = {{{kListingNames[0], "kekka.txt", false},
                                                 {kListingNames[1], "kekka.txt", true},
-                                                {kListingNames[2], "check.txt", true}}};
+                                                {kListingNames[2], "check.txt", true},
+                                                {kListingNames[3], "check.html", false}}};
+
+// A post as the organiser wrote it, in UTF-8 beside the programs' copy in hvn-run/, for
+// the check report's page: "senku.log" gives "senku.utf-8.log".
+std::string as_written(const char* post) {
+  std::string name = post;
+  return name.insert(name.size() - 4, ".utf-8");
+}
 
 std::string run_log_copy(const char* program) {
   return std::string("runlog.") + program + ".utf-8.txt";
@@ -83,11 +91,12 @@ std::string usage(const std::string& name) {
                  ないときは尋ねます
   --order 1|2    senku.log の投稿の順：古い投稿が先なら 1、新しい投稿が先なら 2。
                  ないときは投稿番号から読み、読めなければ尋ねます
+  --open         公開したあと、チェック報告のページ check.html をブラウザで開きます
   -h, --help     この説明
 --number があり、順が投稿番号か --order でわかれば、何も尋ねません。
 HVNR200 のあとにチェック報告を示します。三つのプログラムがすべて正常に終わると、
-句会フォルダに kekka.txt（Shift-JIS）、kekka.utf-8.txt とチェック報告 check.utf-8.txt を
-公開します。各プログラムの実行ログは runlog.<プログラム>.utf-8.txt に残します。
+句会フォルダに kekka.txt（Shift-JIS）、kekka.utf-8.txt とチェック報告 check.utf-8.txt、
+そのページ check.html を公開します。各プログラムの実行ログは runlog.<プログラム>.utf-8.txt に残します。
 終了状態：0 すべて正常に終わった、1 プログラムが異常終了したか、書けないファイルや
 示せない表示があった、2 何も実行しなかった。
 )";
@@ -241,6 +250,13 @@ int Gathering::main(const std::vector<std::string>& arguments) {
   say("公開しました：" + path("kekka.txt") + "（Shift-JIS、掲示板に貼るもの）");
   say("同じ一覧の UTF-8：" + path("kekka.utf-8.txt"));
   say("チェック報告（UTF-8）：" + path("check.utf-8.txt"));
+  say("チェック報告のページ（ブラウザで開けます）：" + path("check.html"));
+  // A window of its own is a double-click from Explorer: the organiser looks at the page.
+  if (options.open || (system::owns_console_window() && system::input_is_terminal())) {
+    Failure failure;
+    if (!system::open_page(folder, "check.html", failure))
+      warn(path("check.html") + " をブラウザで開けません：" + reason(failure));
+  }
   if (shown.lost) warn("公開したことを示せませんでした");
   if (copy_failed) warn("書けなかった実行ログの写しがあります（上に示しました）");
   return shown.lost || copy_failed ? kStopped : kDone;
@@ -415,8 +431,8 @@ bool Gathering::complete_publication() {
     if (run.kind_of(entry.aside) == Kind::kFile) entries.push_back(std::move(entry));
   if (!entries.empty()) {
     if (!put_in_place(entries)) return false;
-    say("前回の公開が途中で止まっていたので、仕上げました：kekka.txt、kekka.utf-8.txt と "
-        "check.utf-8.txt は前回の実行のものです");
+    say("前回の公開が途中で止まっていたので、仕上げました：kekka.txt、kekka.utf-8.txt、"
+        "check.utf-8.txt と check.html は前回の実行のものです");
   }
   if (!run.remove_file(kJournal, failure) && failure.why != Why::kMissing)
     return stop(kStopped, run_path(kJournal) + " を消せません：" + reason(failure));
@@ -450,27 +466,38 @@ bool Gathering::remove_run_log_copies() {
 
 bool Gathering::convert_posts() {
   for (std::size_t i = 0; i < kPosts.size(); ++i) {
-    system::File in, out;
+    system::File in, out, written;
     Failure failure;
+    std::string written_name = as_written(kPosts[i]);
     if (!in.open_to_read(folder, kPosts[i], failure))
       return stop(kNothingRun, path(kPosts[i]) + " を読めません：" + reason(failure));
     if (!out.create_new(run, kPosts[i], failure))
       return stop(kNothingRun, run_path(kPosts[i]) + " を書けません：" + reason(failure));
+    if (!written.create_new(run, written_name, failure))
+      return stop(kNothingRun, run_path(written_name) + " を書けません：" + reason(failure));
     text::PostConverter converter(posts[i].encoding);
-    std::string chunk(kChunk, '\0'), converted;
+    // The same reading, as written: a Shift-JIS post in UTF-8, any other as it is.
+    bool shift_jis = posts[i].encoding == text::Encoding::kShiftJis;
+    text::Utf8Converter decoder;
+    std::string chunk(kChunk, '\0'), converted, decoded;
     bool done = true;
     for (;;) {
       std::optional<std::size_t> n = in.read(chunk, failure);
       if (!n) return stop(kNothingRun, path(kPosts[i]) + " を読めません：" + reason(failure));
       if (*n == 0) break;
-      converter.feed(std::string_view(chunk).substr(0, *n), converted);
-      done = out.write(converted, failure);
+      std::string_view piece = std::string_view(chunk).substr(0, *n);
+      converter.feed(piece, converted);
+      if (shift_jis) decoder.feed(piece, decoded);
+      done = out.write(converted, failure) && written.write(shift_jis ? decoded : piece, failure);
       converted.clear();
+      decoded.clear();
       if (!done) break;
     }
     if (done) {
       converter.finish(converted);
-      done = out.write(converted, failure) && out.close(failure);
+      if (shift_jis) decoder.finish(decoded);
+      done = out.write(converted, failure) && out.close(failure) &&
+             written.write(decoded, failure) && written.close(failure);
     }
     if (!done)
       return stop(kNothingRun, run_path(kPosts[i]) + " を書けません：" + reason(failure) +
@@ -529,8 +556,9 @@ bool Gathering::run_check() {
   shown.write(std::string("\n=== ") + kCheck + "：チェック報告（HVNR200 が各投稿をどう扱ったか）\n\n");
   Failure failure;
   ConsoleKept kept;
-  int ended = system::run_program(program_path(kCheck), {std::to_string(order)}, work, "",
-                                  kept, failure);
+  int ended = system::run_program(program_path(kCheck),
+                                  {std::to_string(order), "--page", std::to_string(number)},
+                                  work, "", kept, failure);
   if (ended != 0) {
     ConsoleShown console(shown);
     console.write(kept.bytes());
@@ -657,6 +685,10 @@ bool parse_options(const std::vector<std::string>& arguments, Options& options,
     if (argument == "-h" || argument == "--help") {
       options.help = true;
       return true;
+    }
+    if (argument == "--open") {
+      options.open = true;
+      continue;
     }
     if (argument == "--number" || argument == "--order") {
       if (!has_value) {

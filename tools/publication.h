@@ -1,6 +1,6 @@
 // The journal of a publication: the files written aside in hvn-run/ and the names they
 // take in FOLDER. It is written whole, and synced, before the first rename, so that the
-// next start completes a publication that a kill or a power failure cut short: the three
+// next start completes a publication that a kill or a power failure cut short: the four
 // published files then always come from one run.
 #pragma once
 
@@ -16,8 +16,8 @@ inline constexpr std::string_view kJournal = "publication";
 // Files written aside in hvn-run/ begin so, followed by a name no one can foresee.
 inline constexpr std::string_view kAsidePrefix = ".aside-";
 // What is published together, as one.
-inline constexpr std::array<std::string_view, 3> kListingNames = {
-    "kekka.txt", "kekka.utf-8.txt", "check.utf-8.txt"};
+inline constexpr std::array<std::string_view, 4> kListingNames = {
+    "kekka.txt", "kekka.utf-8.txt", "check.utf-8.txt", "check.html"};
 
 struct JournalEntry {
   std::string published;  // its name in FOLDER

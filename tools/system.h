@@ -166,6 +166,9 @@ bool write_error(std::string_view utf8);
 bool input_is_terminal();
 // One line typed, in UTF-8, without its line end; nullopt once the input has ended.
 std::optional<std::string> read_typed_line();
+// Opens file `name` of `folder` (a page) in the organiser's default browser, and returns
+// once it is handed over: xdg-open on Linux, the shell's "open" on Windows.
+bool open_page(const Folder& folder, std::string_view name, Failure& failure);
 // Whether the console window is the program's own (Windows, started from Explorer or by
 // a folder dropped on it): it closes when the program ends.
 bool owns_console_window();

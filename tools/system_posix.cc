@@ -391,6 +391,23 @@ std::optional<std::string> read_typed_line() {
   return line;
 }
 
+bool open_page(const Folder& folder, std::string_view name, Failure& failure) {
+  // The desktop's opener, found on PATH as the desktop has it; it prints nothing on the
+  // organiser's console. Not waited for: it may wait for the browser it starts.
+  std::string page = folder.path_of(name);
+  char opener[] = "xdg-open";
+  char* argv[] = {opener, page.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid;
+  int error = posix_spawnp(&pid, opener, &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return error == 0 || fail(failure, error);
+}
+
 bool owns_console_window() { return false; }
 
 }  // namespace hvn::system
