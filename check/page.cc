@@ -243,6 +243,7 @@ class Page {
   void kaiku();
   void line_link(const Item& item, bool senku);
   void note(const Note& note, bool senku, std::size_t line);
+  void lines_named(const Note& note, bool senku, std::size_t line);
   void verse_meant(const Item& item);
   std::string_view mark_of(const Note& n) const { return mark(*n.item, n.selection); }
   bool is_fix(const Note& n) const { return n.item->kind != Item::kChosen; }
@@ -371,10 +372,11 @@ void Page::fixes() {
   w_.say("直すところ");
   w_.raw("</h2>\n");
   bool any = false;
-  for (auto [which, heading] : {std::pair<std::string_view, std::string_view>{
-                                    "★", "★ エラー・警告：集計した発言にあるもの"},
-                                {"☆", "☆ 無効になった発言のエラー・警告"},
-                                {"※", "※ 確認：集計には数えませんが、見てください"}}) {
+  for (const std::pair<std::string_view, std::string_view>& group :
+       {std::pair<std::string_view, std::string_view>{"★", "★ エラー・警告：集計した発言にあるもの"},
+        {"☆", "☆ 無効になった発言のエラー・警告"},
+        {"※", "※ 確認：集計には数えませんが、見てください"}}) {
+    std::string_view which = group.first, heading = group.second;
     bool opened = false;
     auto list = [&](const std::vector<Note>& notes, bool senku) {
       for (const Note& n : notes) {
@@ -388,6 +390,7 @@ void Page::fixes() {
         w_.raw("<li>");
         line_link(*n.item, senku);
         w_.say(std::string(which) + finding(*n.item, n.selection, n.post, report_));
+        lines_named(n, senku, n.item->line);
         w_.raw("</li>\n");
       }
     };
@@ -506,6 +509,13 @@ void Page::note(const Note& n, bool senku, std::size_t line) {
   std::string_view which = mark_of(n);
   w_.raw(which == "★" ? "<div class=\"n s\">" : which == "☆" ? "<div class=\"n w\">" : "<div class=\"n\">");
   w_.say(std::string(which) + finding(*n.item, n.selection, n.post, report_));
+  lines_named(n, senku, line);
+  if (n.item->kind == Item::kNear || n.item->kind == Item::kNotRead) verse_meant(*n.item);
+  w_.raw("</div>\n");
+}
+
+// Links to the lines a note names besides its own.
+void Page::lines_named(const Note& n, bool senku, std::size_t line) {
   // A re-post names the post it yields to, or the one it withdrew.
   if (n.item->kind == Item::kRepost && senku) {
     w_.raw(" <a href=\"#s");
@@ -524,8 +534,6 @@ void Page::note(const Note& n, bool senku, std::size_t line) {
     w_.say("行");
     w_.raw("</a>");
   }
-  if (n.item->kind == Item::kNear || n.item->kind == Item::kNotRead) verse_meant(*n.item);
-  w_.raw("</div>\n");
 }
 
 void Page::senku() {

@@ -48,12 +48,15 @@ inline bool allowed_attribute(std::string_view name, std::string_view value) {
 }  // namespace page_markup
 
 // "" for a page that holds nothing but the page's own markup; else what is wrong first.
-// `text`, when given, receives the page's text.
-inline std::string page_markup_fault(std::string_view page, std::string* text = nullptr) {
+// `text`, when given, receives the page's text. `dom`: the page as a browser serialises
+// its document (chromium --dump-dom), quotes bare in text.
+inline std::string page_markup_fault(std::string_view page, std::string* text = nullptr,
+                                     bool dom = false) {
   using namespace page_markup;
   std::set<std::string> titles;
-  if (!page.starts_with("<!DOCTYPE html>\n")) return "no doctype";
-  std::size_t at = std::string_view("<!DOCTYPE html>\n").size();
+  constexpr std::string_view kDoctype = "<!DOCTYPE html>";
+  if (!page.starts_with(kDoctype)) return "no doctype";
+  std::size_t at = kDoctype.size() + (page.substr(kDoctype.size()).starts_with("\n") ? 1 : 0);
   while (at < page.size()) {
     char c = page[at];
     if (c == '<') {
@@ -105,7 +108,7 @@ inline std::string page_markup_fault(std::string_view page, std::string* text = 
       at += shown.size();
       continue;
     }
-    if (c == '>' || c == '"') return "a bare " + std::string(1, c);
+    if (c == '>' || (c == '"' && !dom)) return "a bare " + std::string(1, c);
     auto byte = static_cast<unsigned char>(c);
     if ((byte < 0x20 && c != '\n') || byte == 0x7F) return "a control byte " + std::to_string(byte);
     text::Utf8Char character = text::utf8_char(page.substr(at));
