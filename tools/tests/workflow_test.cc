@@ -687,7 +687,8 @@ TEST(GatherWindows, PackageRunsItsSampleAsTheLinuxBuildDoes) {
   ASSERT_EQ(unpacked.status, 0) << unpacked.console;
   fs::path top = *fs::directory_iterator(folder.path("句会の道具"));
   for (const char* file : {"hvn_gather.exe", "HVNR100.exe", "HVNR200.exe", "HVNR300.exe", "HVNL01.dll",
-                           "hvn_check.exe", "guide.txt", "sample/kaiku.log", "sample/senku.log"})
+                           "hvn_check.exe", "guide.txt", "check-page.png", "check-page-phone.png",
+                           "sample/kaiku.log", "sample/senku.log"})
     EXPECT_TRUE(fs::is_regular_file(top / file)) << file;
   // The guide as doc/ has it, for any Notepad: a byte-order mark and CR LF.
   std::string guide = read_file((top / "guide.txt").string());
