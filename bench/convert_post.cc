@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tools/hvn_text.h"
+#include "text/conversion.h"
 
 namespace {
 

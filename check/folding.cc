@@ -4,9 +4,12 @@
 #include <cstdlib>
 #include <utility>
 
-#include "check/shift_jis.h"
+#include "text/shift_jis.h"
 
 namespace hvn::check {
+
+// The Shift-JIS walk, from the text layer.
+using text::char_at, text::for_each_char;
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "check/watcher.h"
 #include "common/in_process.h"
 #include "common/record_file.h"
-#include "tools/hvn_text.h"
+#include "text/conversion.h"
 #include "verselist/hvnr100.h"
 
 namespace hvn::check {
@@ -17,7 +17,7 @@ namespace hvn::check {
 namespace {
 
 // Writes `records` to `path`: lines, or one page of bytes as they are.
-bool write_report(const Frame& console, const char* path, RecordFile::Kind kind,
+bool write_report(const ProgramBase& console, const char* path, RecordFile::Kind kind,
                   const std::vector<std::string>& records) {
   Text<2> status;
   RecordFile file(path, kind, status);
@@ -35,7 +35,7 @@ bool write_report(const Frame& console, const char* path, RecordFile::Kind kind,
 }
 
 // All of a file, or nothing when it cannot be read.
-std::optional<std::string> read_whole(const Frame& console, const char* path) {
+std::optional<std::string> read_whole(const ProgramBase& console, const char* path) {
   std::FILE* file = console.env->open_file(path, "rb");
   if (file == nullptr) return std::nullopt;
   std::string bytes;
@@ -50,7 +50,7 @@ std::optional<std::string> read_whole(const Frame& console, const char* path) {
 
 // The page, over the posts as written where hvn_gather left them beside the programs'
 // copies, else over those copies in UTF-8.
-bool write_page(const Frame& console, const Report& report, unsigned number) {
+bool write_page(const ProgramBase& console, const Report& report, unsigned number) {
   PageInput input;
   input.number = number;
   std::optional<std::string> senku = read_whole(console, "../senku.utf-8.log");
@@ -87,7 +87,7 @@ void compare_verses(const std::vector<std::string>& listed, Report& report) {
 
 }  // namespace
 
-void check_posts(char order, Report& report) {
+void check_posts(const std::string& working_folder, char order, Report& report) {
   report = Report();
   // The verse list first, as the programs run: HVNR100 on ../kaiku.log, its verse file
   // sent to the null device, so that ../data/kaiku.dat stays as it is.
@@ -95,6 +95,7 @@ void check_posts(char order, Report& report) {
   ListWatch list(report);
   {
     InProcess env;
+    env.working_folder = working_folder;
     env.keep_console = false;
     env.discard_outputs = true;
     list_program->observer = &list;
@@ -105,6 +106,7 @@ void check_posts(char order, Report& report) {
 
   auto program = std::make_unique<hvnr200::Hvnr200>();
   InProcess env;
+  env.working_folder = working_folder;
   env.input = std::string(1, order) + "\n";
   env.keep_console = false;
   env.discard_outputs = true;  // the tally files go to the null device
@@ -117,7 +119,7 @@ void check_posts(char order, Report& report) {
 }
 
 int run(int argc, const char* const* argv, Environment& env) {
-  Frame console;
+  ProgramBase console;
   console.env = &env;
   std::string_view order = argc == 2 || argc == 4 ? argv[1] : "";
   unsigned number = 0;
@@ -134,7 +136,7 @@ int run(int argc, const char* const* argv, Environment& env) {
     return 2;
   }
   Report report;
-  check_posts(order[0], report);
+  check_posts("", order[0], report);  // the programs work where hvn_check was started
   if (!report.stopped.empty()) {
     const Stopped& why = report.stopped.front();
     if (why.kind == Stop::kOpen) {

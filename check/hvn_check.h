@@ -16,17 +16,19 @@
 // (../kaiku.log, ../senku.log, ../data/kaiku.dat) or written.
 #pragma once
 
+#include <string>
+
 #include "check/report.h"
 #include "common/environment.h"
 
 namespace hvn::check {
 
-// Runs HVNR100, then HVNR200, whole in the working folder, in-process, with the log
-// order `order` ('1' or '2') answered at HVNR200's question, and fills `report` from what
-// they tell. The runs show nothing, log nothing and write no file; when one would end
-// abnormally (a file it cannot open among them), `report.stopped` says why, and HVNR200
-// is not run after HVNR100 stopped.
-void check_posts(char order, Report& report);
+// Runs HVNR100, then HVNR200, whole, in-process, working in `working_folder` (empty: the
+// process's working folder), with the log order `order` ('1' or '2') answered at
+// HVNR200's question, and fills `report` from what they tell. The runs show nothing, log
+// nothing and write no file; when one would end abnormally (a file it cannot open among
+// them), `report.stopped` says why, and HVNR200 is not run after HVNR100 stopped.
+void check_posts(const std::string& working_folder, char order, Report& report);
 
 // The whole program: the argument, the check, ../check.txt, its console on `env`.
 // Returns the exit status.

@@ -1,8 +1,11 @@
 #include "check/look_alike.h"
 
-#include "check/shift_jis.h"
+#include "text/shift_jis.h"
 
 namespace hvn::check {
+
+// The Shift-JIS walk, from the text layer.
+using text::char_at, text::contains, text::for_each_char, text::without_spaces;
 
 namespace {
 

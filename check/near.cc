@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
-#include "check/shift_jis.h"
+#include "text/shift_jis.h"
 
 namespace hvn::check {
+
+// The Shift-JIS walk, from the text layer.
+using text::quoted_text;
 
 namespace {
 

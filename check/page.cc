@@ -7,7 +7,7 @@
 
 #include "check/folding.h"
 #include "check/render.h"
-#include "tools/hvn_text.h"
+#include "text/conversion.h"
 
 namespace hvn::check {
 

@@ -7,9 +7,12 @@
 #include "check/folding.h"
 #include "check/look_alike.h"
 #include "check/render.h"
-#include "check/shift_jis.h"
+#include "text/shift_jis.h"
 
 namespace hvn::check {
+
+// The Shift-JIS walk, from the text layer.
+using text::char_at, text::for_each_char, text::quoted_text, text::without_spaces;
 
 namespace {
 

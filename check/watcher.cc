@@ -4,9 +4,12 @@
 #include <cstdlib>
 
 #include "check/look_alike.h"
-#include "check/shift_jis.h"
+#include "text/shift_jis.h"
 
 namespace hvn::check {
+
+// The Shift-JIS walk, from the text layer.
+using text::contains, text::quoted_text, text::trimmed, text::without_spaces;
 
 namespace {
 

@@ -9,12 +9,10 @@
 #include <optional>
 #include <string_view>
 
+#include "common/console_line.h"
 #include "common/log_area.h"
 
 namespace hvn {
-
-// The longest console line a program takes: the rest of a longer one is skipped.
-inline constexpr std::size_t kConsoleLineMax = 256;
 
 class Environment {
  public:

@@ -26,7 +26,11 @@ void InProcess::call_run_log(LogArea& LOG_AREA) {
 
 std::FILE* InProcess::open_file(const char* path, const char* mode) {
   bool writes = mode[0] == 'w' || mode[0] == 'a';
-  return platform::open_file(discard_outputs && writes ? platform::kNullDevice : path, mode);
+  if (discard_outputs && writes) return platform::open_file(platform::kNullDevice, mode);
+  if (working_folder.empty()) return platform::open_file(path, mode);
+  // A program's paths are relative ones; the platform reads a backslash in them.
+  path_.assign(working_folder).append("/").append(path);
+  return platform::open_file(path_.c_str(), mode);
 }
 
 void InProcess::end_process(int status) {

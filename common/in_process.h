@@ -1,15 +1,19 @@
 // The environment of a program run in-process by a driver (the check report, a test, a
 // fuzz target): its console kept in memory, its input given beforehand, a stand-in for
-// HVNL01 that answers "OK", its outputs written or sent to the null device, and its end
-// a return to the driver instead of the end of the process.
+// HVNL01 that answers "OK", its files taken from the folder it works in, its outputs
+// written or sent to the null device, and its end a return to the driver instead of the
+// end of the process. Nothing of the process is changed, its working folder included.
 //
 //   InProcess env;
+//   env.working_folder = "/tmp/gathering/work";  // "../senku.log" is /tmp/gathering's
 //   env.input = "1\n";                // the log order, then the input ends
 //   auto program = std::make_unique<hvnr200::Hvnr200>();
 //   int status = env.run(*program);   // 0 normal end, 1 abnormal end
 //
 // The jump back from the end skips the program's steps without unwinding them: they keep
 // no object with a destructor on the stack (their state lives in the program's blocks).
+// The test in_process.steps_keep_no_destructor holds them to it; doc/developing.md says
+// how the jump differs on Windows.
 #pragma once
 
 #include <csetjmp>
@@ -22,6 +26,9 @@ namespace hvn {
 
 class InProcess final : public Environment {
  public:
+  // The folder the program works in: its paths ("../kaiku.log", "../data\\senku.dat") are
+  // taken from here, as a process started here would take them. Empty: the process's own.
+  std::string working_folder;
   std::string input;            // the console input, line by line; then it has ended
   bool keep_console = true;     // the console into `console`, or nowhere
   std::string console;
@@ -50,6 +57,9 @@ class InProcess final : public Environment {
   int status_ = -1;
   std::size_t input_read_ = 0;
   std::string line_;
+  // working_folder/path: a member, as every function a run passes through keeps no object
+  // with a destructor on its stack.
+  std::string path_;
 };
 
 }  // namespace hvn

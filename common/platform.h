@@ -35,6 +35,9 @@ extern const char kLibrarySuffix[];  // ".so" or ".dll"
 // wide name, so a folder the system's ANSI code page cannot name (句会 on a Windows not
 // set to Japanese) works all the same.
 const char* program_folder();
+// The same folder in UTF-8 (on Linux the system's bytes, as program_folder()), for the
+// organiser's side, whose text is UTF-8.
+const char* program_folder_utf8();
 bool exists(const char* path);                       // anything there: a file, a folder
 void* load_library(const char* path);                // null when it cannot be loaded
 const char* load_error();  // why the last load_library failed, in the loader's words

@@ -15,9 +15,10 @@ namespace hvn::platform {
 
 namespace {
 
-// Before main: a standard stream the process was started without is opened on /dev/null
-// for reading only. The console then reads as ended and refuses every write, as a closed
-// one does, and no file opened later takes its number: console output would land in it.
+// Before main, in every process of the system (hvn_gather's too): a standard stream the
+// process was started without is opened on /dev/null for reading only. The console then
+// reads as ended and refuses every write, as a closed one does, and no file opened later
+// takes its number: console output would land in it.
 struct StandardStreams {
   StandardStreams() {
     for (int fd = 0; fd <= 2; ++fd)
@@ -71,6 +72,8 @@ const char* program_folder() {
   }
   return folder;
 }
+
+const char* program_folder_utf8() { return program_folder(); }
 
 bool exists(const char* path) {
   struct stat info;

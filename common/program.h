@@ -1,7 +1,7 @@
 // What every program is built on: the environment it runs in, and through it the
 // console, the run log and the two ways a run ends. A program is a struct of its named
-// blocks that derives from Frame; its steps call show_line, accept, log_or_stop ... as
-// they read, and all of it goes to the environment the program was handed.
+// blocks that derives from ProgramBase; its steps call show_line, accept, log_or_stop ...
+// as they read, and all of it goes to the environment the program was handed.
 #pragma once
 
 #include <optional>
@@ -47,7 +47,7 @@ struct Stop {
   std::string_view before = {};
 };
 
-struct Frame {
+struct ProgramBase {
   Environment* env = &Environment::real();
 
   // Shows each piece (a field, a record's text_of, a literal) as it is, without line end.
@@ -89,7 +89,7 @@ void tell(Observer* observer, void (Observer::*event)(Params...), const Facts&..
   if (observer != nullptr) (observer->*event)(facts...);
 }
 
-// A Program below is a Frame with LOG_AREA, program_id() (its LOG_MSG1) and
+// A Program below is a ProgramBase with LOG_AREA, program_id() (its LOG_MSG1) and
 // [[noreturn]] stop(const Stop&), which shows the stop, tells whoever watches the run,
 // and takes the program's abnormal end.
 

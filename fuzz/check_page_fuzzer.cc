@@ -10,7 +10,7 @@
 #include "check/tests/page_markup.h"
 #include "fuzz/fuzz_driver.h"
 #include "fuzz/verse_file.h"
-#include "tools/hvn_text.h"
+#include "text/conversion.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   hvn::fuzz::enter_gathering_folder();

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "check/hvn_check.h"
-#include "check/shift_jis.h"
+#include "text/shift_jis.h"
 #include "fuzz/fuzz_driver.h"
 #include "fuzz/verse_file.h"
 
@@ -29,7 +29,7 @@ void check_note(const Item& item, std::size_t lines, std::size_t verses) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  hvn::fuzz::enter_gathering_folder();
+  hvn::fuzz::make_gathering_folder();
   hvn::fuzz::put("../data/kaiku.dat", hvn::fuzz::small_verse_file());
   return 0;
 }
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   hvn::fuzz::put("../kaiku.log", hvn::fuzz::bytes_of_input(data, size));
   for (char order : {'1', '2'}) {
     hvn::check::Report report;
-    hvn::check::check_posts(order, report);
+    hvn::check::check_posts(hvn::fuzz::working_folder(), order, report);
     // Only a 101st selector stops the analysis of these posts.
     if (!report.stopped.empty()) {
       if (report.stopped.front().kind != hvn::Stop::kOverflow) std::abort();
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (lines.size() < 3) std::abort();
     for (const std::string& line : lines) {
       std::size_t whole = 0;
-      hvn::check::for_each_char(line, [&](std::string_view c) { whole += c.size(); });
+      hvn::text::for_each_char(line, [&](std::string_view c) { whole += c.size(); });
       if (whole != line.size()) std::abort();
     }
   }

@@ -1,14 +1,14 @@
 // Any bytes as a program's console, with an answer to give after a prompt: what is shown
 // is the same however the console comes in pieces (the first byte says how), is UTF-8
 // throughout, and lets no control byte through but the line end.
-// Built from tools/ as it is: its literals are UTF-8, never turned into Shift-JIS.
+// Built from text/ as it is: its literals are UTF-8, never turned into Shift-JIS.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
-#include "tools/hvn_text.h"
+#include "text/conversion.h"
 
 namespace {
 

@@ -6,16 +6,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "common/in_process.h"
 
 namespace hvn::fuzz {
 
-// Once per process: a fresh temporary gathering folder with data/, entered at work/ and
-// removed when the process exits.
-void enter_gathering_folder();
-// Writes `bytes` to `path` (relative to work/), replacing the file.
+// Once per process: a fresh temporary gathering folder with data/ and work/, removed when
+// the process exits. The process's working folder stays where it is.
+void make_gathering_folder();
+// Its work/, the folder every program run here works in.
+const std::string& working_folder();
+// Writes `bytes` to `path` (relative to work/, as the programs spell it), replacing the file.
 void put(const char* path, std::string_view bytes);
 inline std::string_view bytes_of_input(const std::uint8_t* data, std::size_t size) {
   return {reinterpret_cast<const char*>(data), size};
@@ -34,6 +37,7 @@ Program& fresh_program() {
 template <class Program>
 int run_to_end(Program& program) {
   InProcess env;
+  env.working_folder = working_folder();
   env.keep_console = false;
   return env.run(program);
 }

@@ -2,15 +2,16 @@
 // the rest is cut into pieces): the copy the programs read is the same however the post
 // is cut, keeps its line count, is Shift-JIS throughout and holds no control byte but
 // TAB and LF; the problems kept stop at the cap.
-// Built from tools/ as it is: its literals are UTF-8, never turned into Shift-JIS.
+// Built from text/ as it is: its literals are UTF-8, never turned into Shift-JIS.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
-#include "tools/cp932.h"
-#include "tools/hvn_text.h"
+#include "text/cp932.h"
+#include "text/conversion.h"
+#include "text/shift_jis.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ bool all_shift_jis(std::string_view copy) {
     auto b = static_cast<unsigned char>(copy[i]);
     if (b < 0x80) {
       if ((b < 0x20 && b != '\t' && b != '\n') || b == 0x7F) return false;
-    } else if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) {
+    } else if (hvn::text::is_lead_byte(b)) {
       if (i + 1 == copy.size() || hvn::cp932::decode(copy.substr(i, 2)) == hvn::cp932::kNoCharacter)
         return false;
       ++i;

@@ -5,7 +5,7 @@
 #include "fuzz/verse_file.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  hvn::fuzz::enter_gathering_folder();
+  hvn::fuzz::make_gathering_folder();
   hvn::fuzz::put("../data/kaiku.dat", hvn::fuzz::small_verse_file());
   return 0;
 }

@@ -5,7 +5,7 @@
 #include "result/hvnr300.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  hvn::fuzz::enter_gathering_folder();
+  hvn::fuzz::make_gathering_folder();
   return 0;
 }
 

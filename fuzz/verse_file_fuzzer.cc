@@ -16,7 +16,7 @@ constexpr std::string_view kPosts =
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  hvn::fuzz::enter_gathering_folder();
+  hvn::fuzz::make_gathering_folder();
   hvn::fuzz::put("../senku.log", kPosts);
   return 0;
 }

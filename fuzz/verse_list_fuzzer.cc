@@ -3,7 +3,7 @@
 #include "verselist/hvnr100.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  hvn::fuzz::enter_gathering_folder();
+  hvn::fuzz::make_gathering_folder();
   return 0;
 }
 

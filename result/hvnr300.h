@@ -120,7 +120,7 @@ struct Txt03ten {
 inline constexpr std::string_view kKaisuuPrompt = "句会回数３桁を入力してください：";
 static_assert(kKaisuuPrompt.size() == 32);
 
-struct Hvnr300 : Frame {
+struct Hvnr300 : ProgramBase {
   WorkArea WORK_AREA;
   ConstantArea CONSTANT_AREA;
   FstatusArea FSTATUS_AREA;

@@ -32,7 +32,7 @@ struct EdTime {
 static_assert(sizeof(EdDate) == 5 && sizeof(EdTime) == 5);
 
 // Its console is the real one: HVNL01 runs only in the process of a program run for real.
-struct RunLog : Frame {
+struct RunLog : ProgramBase {
   Text<2> FSTATUS_LOG;
   RecordFile LOG_FILE{"../runlog.txt", RecordFile::kLines, FSTATUS_LOG};
   LogRec LOG_REC;

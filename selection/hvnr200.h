@@ -2,8 +2,8 @@
 // gathering line by line, validates every selection against the verse list and the
 // rules of the gathering, and writes the tally files that HVNR300 turns into the result.
 //
-// All state lives in the named blocks below; the steps act on it. The frame (start-up,
-// verse loading, termination) is in hvnr200.cc, the line scanner in post_scanner.cc, the
+// All state lives in the named blocks below; the steps act on it. The outer steps
+// (start-up, verse loading, termination) are in hvnr200.cc, the line scanner in post_scanner.cc, the
 // validation and tally in tally.cc, the tally files in tally_files.cc and the messages
 // in run_messages.cc. Every fatal condition goes through stop() to abnormal_end().
 //
@@ -224,7 +224,7 @@ struct SelectionStart {
 inline constexpr std::string_view kLogOrderPrompt = "ログ昇順：1  降順：2  Key-in  ";
 static_assert(kLogOrderPrompt.size() == 30);
 
-struct Hvnr200 : Frame {
+struct Hvnr200 : ProgramBase {
   WorkArea WORK_AREA;
   ConstantArea CONSTANT_AREA;
   FstatusArea FSTATUS_AREA;
@@ -276,7 +276,7 @@ struct Hvnr200 : Frame {
   // process ends with status 0 after the closing prompt, 1 after the abnormal end.
   [[noreturn]] void run();
 
-  // --- Frame (hvnr200.cc) ---
+  // --- The outer steps (hvnr200.cc) ---
   // Shows MSG_01, asks the log order, opens the run log new and logs MSG_01.
   void start_up();
   // Repeats the log-order prompt until a line begins with "1" or "2" (ACC_SORT). When

@@ -13,7 +13,7 @@ namespace {
 struct Raising {
   std::uint32_t msg_no;
   bool shows_line;     // WI_REC (78 bytes) on a line before the message
-  bool shows_message;  // the message itself; MSG_01 and MSG_02 are shown by the frame
+  bool shows_message;  // the message itself; MSG_01 and MSG_02 are the outer steps'
   bool logged_first;
 };
 constexpr Raising kRaisings[] = {

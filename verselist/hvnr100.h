@@ -76,7 +76,7 @@ struct TotalMsg {
 };
 static_assert(sizeof(TotalMsg) == 36);
 
-struct Hvnr100 : Frame {
+struct Hvnr100 : ProgramBase {
   WorkArea WORK_AREA;
   FstatusArea FSTATUS_AREA;
   Text<80> IN_REC;

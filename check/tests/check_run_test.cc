@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "check/hvn_check.h"
 #include "common/tests/run_folder.h"
 #include "selection/tests/gathering.h"
-#include "tools/hvn_text.h"
+#include "text/conversion.h"
 
 namespace hvn::check {
 namespace {
@@ -127,6 +128,34 @@ TEST(HvnCheckRun, LeavesNoHalfReport) {
     if (!full_disk || std::getenv("HVN_PROGRAM_PREFIX") == nullptr) {
       EXPECT_EQ(folder.exists("../check.txt"), !full_disk);
     }
+  }
+}
+
+// HVNR200 ends abnormally in the middle of its scan, deep in its steps: the jump back to
+// hvn_check skips them. Windows takes that jump otherwise (an unwind through each frame
+// between, doc/developing.md), and the pass under wine runs hvn_check.exe here: it must
+// come back and say what the same check says on Linux, run in this process.
+TEST(HvnCheckRun, ComesBackFromAnAbnormalEndInTheScanAsOnLinux) {
+  const std::string verse = "古池や蛙飛び込む水の音";
+  std::string posts;
+  for (int n = 1; n <= 120; ++n)
+    posts += "00001/00000\n選者" + std::to_string(n) + "選\n" + verse + "\n以上\n";
+  RunFolder folder;
+  folder.put("../kaiku.log", verse_list_post({verse}));
+  folder.put("../data/kaiku.dat", verse_file({verse}));
+  folder.put("../senku.log", posts);
+  for (char order : {'1', '2'}) {
+    SCOPED_TRACE(order);
+    Report linux_report;
+    check_posts(folder.path(""), order, linux_report);
+    ASSERT_EQ(linux_report.stopped.size(), 1u);
+    EXPECT_EQ(linux_report.stopped[0].line, "選句者テーブル OVER FLOW");
+
+    RunResult run = folder.program("hvn_check", "", "", {std::string(1, order)});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.console, kAbnormal + linux_report.stopped[0].line + "\n") << utf8(run.console);
+    EXPECT_FALSE(folder.exists("../check.txt"));
+    EXPECT_FALSE(folder.exists("../data/senku.dat"));
   }
 }
 

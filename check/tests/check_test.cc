@@ -10,7 +10,7 @@
 
 #include "check/hvn_check.h"
 #include "selection/tests/gathering.h"
-#include "tools/hvn_text.h"
+#include "text/conversion.h"
 
 namespace hvn::check {
 namespace {
@@ -50,11 +50,10 @@ std::string utf8(const std::vector<std::string>& lines) {
   return out;
 }
 
-// The check run in-process, with the gathering folder's work/ as the working folder.
+// The check run in-process, its programs working in the gathering folder's work/.
 Report checked(const RunFolder& folder, char order) {
-  InWorkingFolder here(folder);
   Report report;
-  check::check_posts(order, report);
+  check::check_posts(folder.path(""), order, report);
   EXPECT_TRUE(report.stopped.empty());
   return report;
 }
@@ -314,9 +313,8 @@ TEST(CheckReport, ComesBackFromAFatalAnalysis) {
     folder.put("../data/kaiku.dat", c.kaiku_dat);
     if (c.senku_log != "-") folder.put("../senku.log", c.senku_log);
     if (c.kaiku_log != "-") folder.put("../kaiku.log", c.kaiku_log);
-    InWorkingFolder here(folder);
     Report report;
-    check::check_posts('2', report);
+    check::check_posts(folder.path(""), '2', report);
     ASSERT_EQ(report.stopped.size(), 1u);
     EXPECT_EQ(report.stopped[0].kind, c.kind);
     EXPECT_EQ(report.stopped[0].line, c.line);

@@ -13,7 +13,7 @@
 #include "check/hvn_check.h"
 #include "common/tests/run_folder.h"
 #include "selection/tests/gathering.h"
-#include "tools/hvn_text.h"
+#include "text/conversion.h"
 
 namespace hvn::check {
 namespace {
@@ -64,9 +64,8 @@ std::vector<std::string> report_on(std::vector<std::string> posts, char order,
   folder.put("../kaiku.log", kaiku_log);
   folder.put("../data/kaiku.dat", verse_file(kVerses));
   folder.put("../senku.log", senku_log);
-  InWorkingFolder here(folder);
   Report report;
-  check_posts(order, report);
+  check_posts(folder.path(""), order, report);
   EXPECT_TRUE(report.stopped.empty());
   return render(report);
 }

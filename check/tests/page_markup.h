@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/hvn_text.h"
+#include "text/conversion.h"
 
 namespace hvn::check {
 

@@ -11,7 +11,7 @@
 
 #include "check/tests/page_markup.h"
 #include "common/tests/run_folder.h"
-#include "tools/hvn_text.h"
+#include "text/conversion.h"
 
 namespace hvn::check {
 namespace {

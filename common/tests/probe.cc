@@ -9,7 +9,7 @@
 int main(int argc, char** argv) {
   using namespace hvn;
   std::string_view mode = argc > 1 ? argv[1] : "";
-  Frame probe;
+  ProgramBase probe;
   Text<1> W_ACC;
   if (mode == "accept") {
     Text<3> field;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "common/in_process.h"
 #include "common/record_file.h"
 #include "common/tests/run_folder.h"
 
@@ -165,20 +165,31 @@ TEST(RecordFileStatus, FailuresLeaveStatusOtherThan00) {
   EXPECT_NE(status.view(), "00");
 }
 
+// HVNR300 names its inputs "../data\\senku.dat": the same file in the real environment
+// and in-process, whatever the working folder.
 TEST(RecordFilePaths, BackslashNamesTheSameFile) {
   RunFolder folder;
   folder.put("../data/senku.dat", "abc");
-  char previous[4096];
-  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-  ASSERT_EQ(chdir(folder.path("").c_str()), 0);
-  Text<2> status;
-  RecordFile file("../data\\senku.dat", RecordFile::kFixed, status);
-  file.open_input(Environment::real());
-  std::string record(3, ' ');
-  RecordFile::Read result = file.read(record);
-  ASSERT_EQ(chdir(previous), 0);
-  EXPECT_EQ(result, RecordFile::Read::kRecord);
-  EXPECT_EQ(record, "abc");
+  std::string absolute = folder.path("../data\\senku.dat");
+  InProcess in_process;
+  in_process.working_folder = folder.path("");
+  struct Case {
+    const char* name;
+    const char* path;
+    Environment& env;
+  } kCases[] = {
+      {"real", absolute.c_str(), Environment::real()},
+      {"in-process", "../data\\senku.dat", in_process},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Text<2> status;
+    RecordFile file(c.path, RecordFile::kFixed, status);
+    file.open_input(c.env);
+    std::string record(3, ' ');
+    EXPECT_EQ(file.read(record), RecordFile::Read::kRecord);
+    EXPECT_EQ(record, "abc");
+  }
 }
 
 }  // namespace

@@ -56,12 +56,6 @@ std::string to_crlf(std::string_view bytes) {
 
 }  // namespace
 
-InWorkingFolder::InWorkingFolder(const RunFolder& folder) : back_(fs::current_path().string()) {
-  fs::current_path(folder.path(""));
-}
-
-InWorkingFolder::~InWorkingFolder() { fs::current_path(back_); }
-
 RunFolder::RunFolder() {
   std::string pattern = (fs::temp_directory_path() / "hvn-run-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) std::abort();

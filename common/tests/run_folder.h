@@ -14,8 +14,9 @@ struct RunResult {
 };
 
 // <tmp>/kaiku.log, <tmp>/senku.log ... beside <tmp>/data/, and <tmp>/work/ as the
-// working folder. Paths given to the helpers are relative to the working folder, as the
-// programs spell them: "../kaiku.log", "../data/kaiku.dat".
+// working folder: of the programs it runs, and, as path(""), of a program run in-process
+// (InProcess::working_folder). Paths given to the helpers are relative to the working
+// folder, as the programs spell them: "../kaiku.log", "../data/kaiku.dat".
 class RunFolder {
  public:
   RunFolder();
@@ -44,19 +45,6 @@ class RunFolder {
 
  private:
   std::string root_;
-};
-
-// While it lives, the process works in `folder`'s work/, as a program driven in-process
-// (the check report, a program's steps under test) must: its paths are relative to it.
-class InWorkingFolder {
- public:
-  explicit InWorkingFolder(const RunFolder& folder);
-  ~InWorkingFolder();
-  InWorkingFolder(const InWorkingFolder&) = delete;
-  InWorkingFolder& operator=(const InWorkingFolder&) = delete;
-
- private:
-  std::string back_;
 };
 
 // The environment can point the end-to-end tests at another build of the programs:

@@ -28,7 +28,7 @@ class Answering final : public Environment {
 
 TEST(RunLogCall, FillsTheWholeBlockAndTestsForNg) {
   Answering env;
-  Frame program;
+  ProgramBase program;
   program.env = &env;
   LogArea LOG_AREA;
   assign_text(bytes_of(LOG_AREA), std::string(77, 'x'));  // leftovers of an earlier call

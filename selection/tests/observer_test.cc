@@ -14,7 +14,6 @@
 namespace hvn::hvnr200 {
 namespace {
 
-using test::InWorkingFolder;
 using test::RunFolder;
 
 std::string trimmed(std::string_view name) {
@@ -88,11 +87,11 @@ Watched watch(const std::string& senku_log, char order,
   RunFolder folder;
   folder.put("../data/kaiku.dat", verse_file(verses));
   folder.put("../senku.log", senku_log);
-  InWorkingFolder here(folder);
   auto program = std::make_unique<Hvnr200>();
   Watched watched;
   program->observer = &watched.transcript;
   InProcess env;
+  env.working_folder = folder.path("");
   env.input = std::string(1, order) + "\n";
   watched.status = env.run(*program);
   return watched;

@@ -9,7 +9,7 @@
 
 int HVNL01(void* log_area) {
   auto& LOG_AREA = *static_cast<hvn::LogArea*>(log_area);
-  hvn::Frame().show("<", LOG_AREA.LOG_MODE, ">");
+  hvn::ProgramBase().show("<", LOG_AREA.LOG_MODE, ">");
   const char* ng = std::getenv("HVN_MARKER_NG");
   LOG_AREA.LOG_STATUS = ng != nullptr && LOG_AREA.LOG_MODE == ng ? "NG" : "OK";
   return 0;

@@ -12,7 +12,6 @@
 namespace hvn::hvnr100 {
 namespace {
 
-using test::InWorkingFolder;
 using test::RunFolder;
 
 class Transcript final : public VerseListObserver {
@@ -65,11 +64,11 @@ TEST(Hvnr100Observer, TellsWhatBecomesOfEachLine) {
     SCOPED_TRACE(c.name);
     RunFolder folder;
     if (c.kaiku_log != "-") folder.put("../kaiku.log", c.kaiku_log);
-    InWorkingFolder here(folder);
     auto program = std::make_unique<Hvnr100>();
     Transcript transcript;
     program->observer = &transcript;
     InProcess env;
+    env.working_folder = folder.path("");
     env.discard_outputs = true;
     EXPECT_EQ(env.run(*program), c.status);
     EXPECT_EQ(transcript.text, c.transcript);

@@ -1,0 +1,648 @@
+#include "gather/gather.h"
+
+#include <array>
+#include <span>
+#include <string_view>
+#include <utility>
+
+#include "text/cp932.h"
+#include "gather/gathering_input.h"
+#include "text/conversion.h"
+#include "gather/program_texts.h"
+#include "gather/publication.h"
+#include "gather/system.h"
+
+namespace hvn::gather {
+
+namespace {
+
+using system::Failure;
+using system::Kind;
+using system::Why;
+
+constexpr std::string_view kRunFolder = "hvn-run";
+constexpr std::string_view kLockFile = "hvn-run.lock";
+
+constexpr std::array<const char*, 2> kPosts = {"kaiku.log", "senku.log"};
+constexpr std::array<const char*, 3> kPrograms = {"HVNR100", "HVNR200", "HVNR300"};
+constexpr const char* kCheck = "hvn_check";
+
+// What is published together, and from which file of hvn-run/: as it is, or in UTF-8.
+// Aside files are created new there under a name no one can foresee, and go with the
+// next run's hvn-run/ if anything stops.
+struct Published {
+  std::string_view name;
+  const char* source;
+  bool utf8;
+};
+constexpr std::array<Published, 4> kListing = {{{kListingNames[0], "kekka.txt", false},
+                                                {kListingNames[1], "kekka.txt", true},
+                                                {kListingNames[2], "check.txt", true},
+                                                {kListingNames[3], "check.html", false}}};
+
+// A post as the organiser wrote it, in UTF-8 beside the programs' copy in hvn-run/, for
+// the check report's page: "senku.log" gives "senku.utf-8.log".
+std::string as_written(const char* post) {
+  std::string name = post;
+  return name.insert(name.size() - 4, ".utf-8");
+}
+
+std::string run_log_copy(const char* program) {
+  return std::string("runlog.") + program + ".utf-8.txt";
+}
+
+std::string reason(const Failure& failure) {
+  switch (failure.why) {
+    case Why::kMissing: return "ありません";
+    case Why::kExists: return "同じ名前のものがすでにあります";
+    case Why::kDenied: return "許可がありません（読み取り専用か、ほかのプログラムが使っています）";
+    case Why::kNoSpace: return "ディスクがいっぱいです";
+    case Why::kIsFolder: return "フォルダです";
+    case Why::kIsLink: return "シンボリックリンクです";
+    case Why::kMountPoint: return "マウントポイントです";
+    case Why::kNotFile: return "ふつうのファイルではありません";
+    case Why::kNotFolder: return "フォルダではありません";
+    case Why::kBusy: return "ほかの実行が使っています";
+    case Why::kNone:
+    case Why::kOther: break;
+  }
+  return "システムのエラーです（番号 " + std::to_string(failure.code) + "）";
+}
+
+const char* kind_text(Kind kind) {
+  switch (kind) {
+    case Kind::kFolder: return "フォルダです";
+    case Kind::kMountPoint: return "マウントポイントです";
+    case Kind::kLink: return "シンボリックリンクです";
+    case Kind::kFile: return "ファイルです";
+    case Kind::kMissing: return "ありません";
+    case Kind::kOther: break;
+  }
+  return "ふつうのファイルではありません";
+}
+
+std::string usage(const std::string& name) {
+  return "使い方：" + name + R"( 句会フォルダ [--number 回] [--order 1|2]
+  句会フォルダ   kaiku.log（開句の投稿）と senku.log（選句の投稿）のあるフォルダ。
+                 投稿は UTF-8 でも Shift-JIS でもかまいません
+  --number 回    句会の回数、1 から 999（8、８、第８回 はどれも 8）。
+                 ないときは尋ねます
+  --order 1|2    senku.log の投稿の順：古い投稿が先なら 1、新しい投稿が先なら 2。
+                 ないときは投稿番号から読み、読めなければ尋ねます
+  --open         公開したあと、チェック報告のページ check.html をブラウザで開きます
+  -h, --help     この説明
+--number があり、順が投稿番号か --order でわかれば、何も尋ねません。
+HVNR200 のあとにチェック報告を示します。三つのプログラムがすべて正常に終わると、
+句会フォルダに kekka.txt（Shift-JIS）、kekka.utf-8.txt とチェック報告 check.utf-8.txt、
+そのページ check.html を公開します。各プログラムの実行ログは runlog.<プログラム>.utf-8.txt に残します。
+終了状態：0 すべて正常に終わった、1 プログラムが異常終了したか、書けないファイルや
+示せない表示があった、2 何も実行しなかった。
+)";
+}
+
+// The program's name in its messages: the file it was started as, without ".exe".
+std::string name_of(const std::string& argument) {
+  std::string name = argument.substr(argument.find_last_of("/\\") + 1);
+  if (name.size() > 4) {
+    std::string suffix = name.substr(name.size() - 4);
+    for (char& c : suffix) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (suffix == ".exe") name.resize(name.size() - 4);
+  }
+  return name.empty() ? "hvn_gather" : name;
+}
+
+// The standard output, which the organiser reads: `lost` once a write has failed (a full
+// disk, a closed console), when what follows cannot count as seen.
+struct Shown {
+  bool lost = false;
+  void write(std::string_view utf8) {
+    if (!system::write_out(utf8)) lost = true;
+  }
+};
+
+// A program's console, shown as it comes.
+class ConsoleShown : public system::Output {
+ public:
+  ConsoleShown(Shown& shown, std::vector<text::Answer> answers = {})
+      : shown_(shown), filter_(std::move(answers)) {}
+  void write(std::string_view bytes) override { shown_.write(filter_.feed(bytes)); }
+  void finish() { shown_.write(filter_.finish()); }
+
+ private:
+  Shown& shown_;
+  text::ConsoleFilter filter_;
+};
+
+// A program's console, kept to be shown only if needed.
+class ConsoleKept : public system::Output {
+ public:
+  void write(std::string_view bytes) override { bytes_.append(bytes); }
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+};
+
+struct Gathering {
+  std::string name;
+  Options options;
+  int status = kNothingRun;  // what a failed step ends the run with
+  system::Folder bin, folder, run, work;
+  text::Survey posts[kPosts.size()];
+  std::vector<PostNumber> post_numbers;  // of senku.log
+  int order = 0;
+  unsigned number = 0;
+  bool copy_failed = false;
+  Shown shown;
+
+  int main(const std::vector<std::string>& arguments);
+  bool find_programs();
+  bool open_folder();
+  bool check_names();
+  bool survey_posts();
+  bool take_order();
+  bool take_number();
+  std::optional<std::string> ask(const std::string& question);
+  bool take_lock(system::Lock& lock);
+  bool complete_publication();
+  bool make_run_folder();
+  bool remove_run_log_copies();
+  bool convert_posts();
+  bool run_program(const char* program, const std::string& title, const std::string& keys,
+                   std::vector<text::Answer> answers);
+  bool run_check();
+  bool publish_listing();
+
+  bool keep_run_log(const char* program);
+  bool publication_failed(const Publication& publication);
+
+  std::string path(std::string_view file) const { return text::shown(folder.path_of(file)); }
+  std::string run_path(std::string_view file) const { return text::shown(run.path_of(file)); }
+  std::string program_path(const char* program) const {
+    return bin.path_of(std::string(program) + system::kProgramSuffix);
+  }
+  void say(const std::string& line) { shown.write(name + ": " + line + "\n"); }
+  void warn(const std::string& line) const { system::write_error(name + ": " + line + "\n"); }
+  bool stop(int with, const std::string& line) {
+    warn(line);
+    status = with;
+    return false;
+  }
+  void show_problems(std::string_view file, const text::Problems& problems) const;
+};
+
+void Gathering::show_problems(std::string_view file, const text::Problems& problems) const {
+  for (const text::Problem& p : problems.kept())
+    system::write_error(std::string(file) + ":" + std::to_string(p.line) + ": " + p.message + "\n");
+  if (problems.total() > problems.kept().size())
+    system::write_error(std::string(file) + ": ほかにも " +
+                        std::to_string(problems.total() - problems.kept().size()) +
+                        " か所あります（初めの " + std::to_string(problems.kept().size()) +
+                        " か所だけを示しました）\n");
+}
+
+int Gathering::main(const std::vector<std::string>& arguments) {
+  name = name_of(arguments.empty() ? "" : arguments[0]);
+  std::string why;
+  if (!parse_options(std::vector<std::string>(arguments.begin() + (arguments.empty() ? 0 : 1),
+                                              arguments.end()),
+                     options, why)) {
+    system::write_error(name + ": " + why + "\n" + usage(name));
+    return kNothingRun;
+  }
+  if (options.help) {
+    system::write_out(usage(name));
+    return kDone;
+  }
+  if (!cp932::available()) {
+    warn("このシステムには Shift-JIS（コードページ 932）の変換がないので、何も実行していません");
+    return kNothingRun;
+  }
+  // Everything before the lock only reads: a refusal, a question left unanswered or a
+  // second run changes nothing.
+  if (!find_programs() || !open_folder() || !check_names() || !survey_posts() ||
+      !take_order() || !take_number())
+    return status;
+  system::Lock lock;
+  if (!take_lock(lock) || !check_names() || !complete_publication() || !make_run_folder() ||
+      !remove_run_log_copies() || !convert_posts())
+    return status;
+
+  status = kStopped;
+  const char* first = order == 1 ? "古い投稿が先：順 1" : "新しい投稿が先：順 2";
+  std::string order_keys = std::to_string(order);
+  std::string number_keys = std::to_string(number);
+  if (!run_program("HVNR100", "開句の解析（kaiku.log）", "\n", {}) ||
+      !run_program("HVNR200", std::string("選句の解析（senku.log、") + first + "）",
+                   order_keys + "\n\n", {{std::string(kLogOrderPrompt), order_keys}}) ||
+      !run_check() ||
+      !run_program("HVNR300", "結果の一覧（kekka.txt、第 " + number_keys + " 回）",
+                   number_keys + "\n\n", {{std::string(kKaisuuPrompt), number_keys}}) ||
+      !publish_listing())
+    return status;
+
+  shown.write("\n");
+  say("公開しました：" + path("kekka.txt") + "（Shift-JIS、掲示板に貼るもの）");
+  say("同じ一覧の UTF-8：" + path("kekka.utf-8.txt"));
+  say("チェック報告（UTF-8）：" + path("check.utf-8.txt"));
+  say("チェック報告のページ（ブラウザで開けます）：" + path("check.html"));
+  // A window of its own is a double-click from Explorer: the organiser looks at the page.
+  if (options.open || (system::owns_console_window() && system::input_is_terminal())) {
+    Failure failure;
+    if (!system::open_page(folder, "check.html", failure))
+      warn(path("check.html") + " をブラウザで開けません：" + reason(failure));
+  }
+  if (shown.lost) warn("公開したことを示せませんでした");
+  if (copy_failed) warn("書けなかった実行ログの写しがあります（上に示しました）");
+  return shown.lost || copy_failed ? kStopped : kDone;
+}
+
+bool Gathering::find_programs() {
+  std::string where = system::program_folder();
+  Failure failure;
+  if (where.empty() || !bin.open(where, failure))
+    return stop(kNothingRun, "プログラムのあるフォルダがわからないので、何も実行していません");
+  for (const char* program : {kPrograms[0], kPrograms[1], kPrograms[2], kCheck}) {
+    if (bin.kind_of(std::string(program) + system::kProgramSuffix) != Kind::kFile)
+      return stop(kNothingRun, text::shown(program_path(program)) +
+                                   " がありません：" + name + " と同じフォルダに置いてください");
+  }
+  return true;
+}
+
+bool Gathering::open_folder() {
+  Failure failure;
+  if (folder.open(options.folder, failure)) return true;
+  std::string given = "「" + text::shown(options.folder) + "」";
+  if (failure.why == Why::kMissing) return stop(kNothingRun, given + "というフォルダはありません");
+  if (failure.why == Why::kNotFolder) return stop(kNothingRun, given + "はフォルダではありません");
+  return stop(kNothingRun, given + "を開けません：" + reason(failure));
+}
+
+// Every name the run writes or removes in FOLDER: none may be a folder, a link or a
+// device, where a rename would fail or a write would land elsewhere.
+bool Gathering::check_names() {
+  std::vector<std::string> names;
+  for (const Published& p : kListing) names.emplace_back(p.name);
+  for (const char* program : kPrograms) names.push_back(run_log_copy(program));
+  names.emplace_back(kLockFile);
+  for (const std::string& file : names) {
+    Kind kind = folder.kind_of(file);
+    if (kind != Kind::kMissing && kind != Kind::kFile)
+      return stop(kNothingRun, path(file) + " は" + kind_text(kind) +
+                                   "：ここには書けないので、何も実行していません。" +
+                                   "名前を変えるか、移してください");
+  }
+  Kind kind = folder.kind_of(kRunFolder);
+  if (kind != Kind::kMissing && kind != Kind::kFolder)
+    return stop(kNothingRun, path(kRunFolder) + " は" + kind_text(kind) +
+                                 "：プログラムのフォルダとして作り直すので、何も実行していません。" +
+                                 "消すか、名前を変えてください");
+  return true;
+}
+
+bool Gathering::survey_posts() {
+  for (std::size_t i = 0; i < kPosts.size(); ++i) {
+    system::File file;
+    Failure failure;
+    if (!file.open_to_read(folder, kPosts[i], failure)) {
+      if (failure.why == Why::kMissing)
+        return stop(kNothingRun, path(kPosts[i]) + " がありません：掲示板の投稿をコピーしてください");
+      return stop(kNothingRun, path(kPosts[i]) + " を読めません：" + reason(failure));
+    }
+    // The post headers of senku.log, for the log order.
+    text::Surveyor surveyor = i == 1 ? post_header_survey(post_numbers) : text::Surveyor();
+    if (!system::read_pieces(file, failure, [&](std::string_view bytes) {
+          surveyor.feed(bytes);
+          return true;
+        }))
+      return stop(kNothingRun, path(kPosts[i]) + " を読めません：" + reason(failure));
+    posts[i] = surveyor.finish();
+    if (posts[i].encoding == text::Encoding::kNeither)
+      return stop(kNothingRun, std::string(kPosts[i]) + " は UTF-8 でも（" +
+                                   std::to_string(posts[i].not_utf8_line) + " 行目）Shift-JIS でも（" +
+                                   std::to_string(posts[i].not_shift_jis_line) +
+                                   " 行目）ありません：UTF-8 か Shift-JIS のテキストとして保存してください");
+    if (posts[i].blank)
+      return stop(kNothingRun, path(kPosts[i]) + " が空です：掲示板の投稿をコピーしてください。" +
+                                   "何も実行していないので、前回の結果はそのままです");
+  }
+  return true;
+}
+
+bool Gathering::take_order() {
+  LogOrder told = read_log_order(post_numbers);
+  if (options.order != 0) {
+    if (told.order != 0 && told.order != options.order)
+      warn("senku.log: " + told.why + "。--order " + std::to_string(options.order) +
+           " を指定どおり使います");
+    order = options.order;
+    return true;
+  }
+  if (told.order != 0) {
+    say("senku.log: " + told.why);
+    order = told.order;
+    return true;
+  }
+  warn("senku.log: " + told.why);
+  if (!system::input_is_terminal())
+    return stop(kNothingRun, "投稿の順を指定してください：古い投稿が先なら --order 1、"
+                             "新しい投稿が先なら --order 2");
+  while (order == 0) {
+    std::optional<std::string> answer =
+        ask("senku.log の投稿の順（古い投稿が先なら 1、新しい投稿が先なら 2）：");
+    if (!answer) return false;
+    std::string digits = half_width(*answer);
+    std::erase(digits, ' ');
+    if (digits == "1") order = 1;
+    if (digits == "2") order = 2;
+  }
+  return true;
+}
+
+// The line typed after `question`; nullopt, said so, once the input has ended (Ctrl-D).
+std::optional<std::string> Gathering::ask(const std::string& question) {
+  shown.write(question);
+  std::optional<std::string> answer = system::read_typed_line();
+  if (!answer) {
+    shown.write("\n");
+    stop(kNothingRun, "答えがないので、何も実行していません");
+  }
+  return answer;
+}
+
+bool Gathering::take_number() {
+  std::string why;
+  if (options.number_given) {
+    number = gathering_number_in(options.number, why);
+    return number != 0 || stop(kNothingRun, why);
+  }
+  if (!system::input_is_terminal())
+    return stop(kNothingRun, "句会の回数を指定してください：--number 回（尋ねる端末がありません）");
+  while (number == 0) {
+    std::optional<std::string> answer = ask("句会の回数（1〜999）：");
+    if (!answer) return false;
+    number = gathering_number_in(*answer, why);
+    if (number == 0) warn(why);
+  }
+  return true;
+}
+
+bool Gathering::take_lock(system::Lock& lock) {
+  Failure failure;
+  if (lock.take(folder, kLockFile, failure)) return true;
+  if (failure.why == Why::kBusy)
+    return stop(kNothingRun, "句会フォルダ " + text::shown(folder.path()) +
+                                 " はほかの実行が使っています：それが終わってから、もう一度実行してください");
+  return stop(kNothingRun, path(kLockFile) + " を使えません：" + reason(failure));
+}
+
+// A publication that a kill or a power failure cut short is completed from its journal,
+// before anything else changes: the three published files then come from that one run.
+bool Gathering::complete_publication() {
+  if (folder.kind_of(kRunFolder) != Kind::kFolder) return true;
+  Failure failure;
+  if (!run.open_inside(folder, kRunFolder, failure))
+    return stop(kNothingRun, path(kRunFolder) + " を使えません：" + reason(failure));
+  Publication publication(run, folder);
+  std::vector<std::string> completed;
+  if (!publication.complete(completed)) return publication_failed(publication);
+  if (!completed.empty())
+    say("前回の公開が途中で止まっていたので、仕上げました：kekka.txt、kekka.utf-8.txt、"
+        "check.utf-8.txt と check.html は前回の実行のものです");
+  return true;
+}
+
+bool Gathering::make_run_folder() {
+  Failure failure;
+  if (!run.is_open()) {
+    if (!run.make_inside(folder, kRunFolder, failure))
+      return stop(kNothingRun, path(kRunFolder) + " を作れません：" + reason(failure));
+  } else if (!run.empty(failure)) {
+    return stop(kNothingRun, path(kRunFolder) + " を空にできません：" + reason(failure) +
+                                 "。何も実行していません");
+  }
+  system::Folder data;
+  if (!data.make_inside(run, "data", failure) || !work.make_inside(run, "work", failure))
+    return stop(kNothingRun, path(kRunFolder) + " の中にフォルダを作れません：" + reason(failure));
+  return true;
+}
+
+// The run logs of an earlier run would pass for this one's.
+bool Gathering::remove_run_log_copies() {
+  for (const char* program : kPrograms) {
+    Failure failure;
+    if (!folder.remove_file(run_log_copy(program), failure) && failure.why != Why::kMissing)
+      return stop(kNothingRun, path(run_log_copy(program)) + " を消せません：" + reason(failure));
+  }
+  return true;
+}
+
+bool Gathering::convert_posts() {
+  for (std::size_t i = 0; i < kPosts.size(); ++i) {
+    system::File in, out, written;
+    Failure failure;
+    std::string written_name = as_written(kPosts[i]);
+    if (!in.open_to_read(folder, kPosts[i], failure))
+      return stop(kNothingRun, path(kPosts[i]) + " を読めません：" + reason(failure));
+    if (!out.create_new(run, kPosts[i], failure))
+      return stop(kNothingRun, run_path(kPosts[i]) + " を書けません：" + reason(failure));
+    if (!written.create_new(run, written_name, failure))
+      return stop(kNothingRun, run_path(written_name) + " を書けません：" + reason(failure));
+    text::PostConverter converter(posts[i].encoding);
+    // The same reading, as written: a Shift-JIS post in UTF-8, any other as it is.
+    bool shift_jis = posts[i].encoding == text::Encoding::kShiftJis;
+    text::Utf8Converter decoder;
+    std::string converted, decoded;
+    bool done = true;
+    if (!system::read_pieces(in, failure, [&](std::string_view bytes) {
+          converter.feed(bytes, converted);
+          if (shift_jis) decoder.feed(bytes, decoded);
+          done = out.write(converted, failure) && written.write(shift_jis ? decoded : bytes, failure);
+          converted.clear();
+          decoded.clear();
+          return done;
+        }))
+      return stop(kNothingRun, path(kPosts[i]) + " を読めません：" + reason(failure));
+    if (done) {
+      converter.finish(converted);
+      if (shift_jis) decoder.finish(decoded);
+      done = out.write(converted, failure) && out.close(failure) &&
+             written.write(decoded, failure) && written.close(failure);
+    }
+    if (!done)
+      return stop(kNothingRun, run_path(kPosts[i]) + " を書けません：" + reason(failure) +
+                                   "。何も実行していません");
+    show_problems(kPosts[i], converter.problems());
+  }
+  return true;
+}
+
+// Runs a program in work/ with `keys` as all it reads, shows its console in UTF-8 with
+// each answer after its prompt, and keeps its run log in FOLDER (the next program starts
+// runlog.txt anew).
+bool Gathering::run_program(const char* program, const std::string& title,
+                            const std::string& keys, std::vector<text::Answer> answers) {
+  shown.write(std::string("\n=== ") + program + "：" + title + "\n");
+  Failure failure;
+  run.remove_file("runlog.txt", failure);
+  ConsoleShown console(shown, std::move(answers));
+  int ended = system::run_program(program_path(program), {}, work, keys, console, failure);
+  console.finish();
+  bool kept = keep_run_log(program);
+  if (ended < 0)
+    return stop(kStopped, std::string(program) + " を起動できません：" + reason(failure) +
+                              "。この先は実行せず、前回の結果はそのままです");
+  std::string log = kept ? "実行ログは " + path(run_log_copy(program)) + " です"
+                    : run.kind_of("runlog.txt") == Kind::kFile
+                        ? "実行ログは " + run_path("runlog.txt") + " にあります（Shift-JIS）"
+                        : "実行ログはありません";
+  // What the organiser did not see was not read; a program whose console went unread may
+  // even have ended for that alone.
+  if (shown.lost)
+    return stop(kStopped, std::string(program) + " の表示を示せませんでした：この先は実行せず、" +
+                              "前回の結果はそのままです。" + log);
+  if (ended != 0)
+    return stop(kStopped, std::string(program) + " が異常終了しました（終了状態 " +
+                              std::to_string(ended) + "）：この先は実行せず、前回の結果はそのままです。" +
+                              "メッセージは上にあり、" + log);
+  return true;
+}
+
+// False when there is no copy: no run log, or one that could not be copied (said so).
+bool Gathering::keep_run_log(const char* program) {
+  if (run.kind_of("runlog.txt") != Kind::kFile) return false;
+  // A message cut inside a character is logged so: the copy shows U+FFFD, silently.
+  Publication publication(run, folder);
+  if (publication.write_aside("runlog.txt", true, run_log_copy(program)) && publication.publish())
+    return true;
+  publication_failed(publication);
+  copy_failed = true;
+  return false;
+}
+
+// The check report: HVNR200's own analysis run again in work/ with the same order and
+// watched, telling post by post what was counted. Shown after HVNR200's summary.
+bool Gathering::run_check() {
+  shown.write(std::string("\n=== ") + kCheck + "：チェック報告（HVNR200 が各投稿をどう扱ったか）\n\n");
+  Failure failure;
+  ConsoleKept kept;
+  int ended = system::run_program(program_path(kCheck),
+                                  {std::to_string(order), "--page", std::to_string(number)},
+                                  work, "", kept, failure);
+  if (ended != 0) {
+    ConsoleShown console(shown);
+    console.write(kept.bytes());
+    console.finish();
+    if (ended < 0)
+      return stop(kStopped, std::string(kCheck) + " を起動できません：" + reason(failure) +
+                                "。この先は実行せず、前回の結果はそのままです");
+    return stop(kStopped, std::string(kCheck) + " が異常終了しました（終了状態 " +
+                              std::to_string(ended) + "）：この先は実行せず、前回の結果はそのままです");
+  }
+  system::File report;
+  if (!report.open_to_read(run, "check.txt", failure))
+    return stop(kStopped, run_path("check.txt") + " を読めません：" + reason(failure));
+  ConsoleShown console(shown);
+  // A read that fails ends what is shown; the report is named below when it was not.
+  system::read_pieces(report, failure, [&](std::string_view bytes) {
+    console.write(bytes);
+    return true;
+  });
+  console.finish();
+  if (shown.lost)
+    return stop(kStopped, std::string(kCheck) + " の報告を示せませんでした：この先は実行せず、" +
+                              "前回の結果はそのままです。報告は " + run_path("check.txt") + " にあります");
+  return true;
+}
+
+// Says what a publication failed at; false.
+bool Gathering::publication_failed(const Publication& publication) {
+  const PublicationFailure& f = publication.failure();
+  std::string where = f.in_run ? run_path(f.name) : path(f.name);
+  const char* verb = f.verb == PublicationFailure::kRead    ? " を読めません："
+                     : f.verb == PublicationFailure::kWrite ? " を書けません："
+                                                            : " を消せません：";
+  std::string line = where + verb + reason(f.failure);
+  // Before the journal stands nothing was renamed.
+  if (f.name == kJournal && f.verb == PublicationFailure::kWrite)
+    line += "。何も公開していないので、前回の結果はそのままです";
+  return stop(kStopped, line);
+}
+
+// The listing, its UTF-8 and the check report, as one (publication.h).
+bool Gathering::publish_listing() {
+  Publication publication(run, folder);
+  for (const Published& p : kListing) {
+    if (!publication.write_aside(p.source, p.utf8, p.name)) {
+      publication_failed(publication);
+      publication.abandon();
+      warn("何も公開していないので、前回の結果はそのままです");
+      return false;
+    }
+    if (p.utf8) show_problems(p.source, publication.problems());
+  }
+  return publication.publish() || publication_failed(publication);
+}
+
+}  // namespace
+
+bool parse_options(const std::vector<std::string>& arguments, Options& options,
+                   std::string& why) {
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    std::string argument = arguments[i], value;
+    bool has_value = false;
+    if (argument.starts_with("--number=") || argument.starts_with("--order=")) {
+      value = argument.substr(argument.find('=') + 1);
+      argument.resize(argument.find('='));
+      has_value = true;
+    }
+    if (argument == "-h" || argument == "--help") {
+      options.help = true;
+      return true;
+    }
+    if (argument == "--open") {
+      options.open = true;
+      continue;
+    }
+    if (argument == "--number" || argument == "--order") {
+      if (!has_value) {
+        if (i + 1 == arguments.size()) {
+          why = argument + " には値が要ります";
+          return false;
+        }
+        value = arguments[++i];
+      }
+      if (argument == "--number") {
+        options.number = value;
+        options.number_given = true;
+      } else if (value == "1" || value == "2") {
+        options.order = value[0] - '0';
+      } else {
+        why = "--order は 1（古い投稿が先）か 2（新しい投稿が先）です";
+        return false;
+      }
+    } else if (argument.starts_with("-")) {
+      why = "「" + text::shown(argument) + "」というオプションはありません";
+      return false;
+    } else if (!options.folder.empty()) {
+      why = "句会フォルダは一つだけです：「" + text::shown(options.folder) + "」と「" +
+            text::shown(argument) + "」";
+      return false;
+    } else {
+      options.folder = argument;
+    }
+  }
+  if (options.folder.empty()) {
+    why = "句会フォルダを指定してください";
+    return false;
+  }
+  return true;
+}
+
+int run(const std::vector<std::string>& arguments) {
+  Gathering gathering;
+  return gathering.main(arguments);
+}
+
+}  // namespace hvn::gather

@@ -1,0 +1,150 @@
+#include "gather/gathering_input.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "result/gathering_number.h"
+#include "selection/post_header.h"
+#include "text/conversion.h"
+
+namespace hvn::gather {
+
+namespace {
+
+// «00449（5 行目）»
+std::string told(const PostNumber& h) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%05u（%zu 行目）", static_cast<unsigned>(h.number), h.line);
+  return text;
+}
+
+// The places of the headers that stand out of a longest run in which the numbers all
+// rise (`rise`) or all fall: moving those posts alone would put the rest in order. Of
+// several such runs the one of the earliest posts, so that a post copied out of place is
+// named rather than the one before it. n log n steps, for a log of any length.
+std::vector<std::size_t> out_of_place(const std::vector<PostNumber>& headers, bool rise) {
+  auto ahead = [&](std::uint32_t a, std::uint32_t b) { return rise ? a < b : a > b; };
+  // From the end: `longest[i]`, the longest run that starts at i; `firsts[k]`, the first
+  // number that a run of k + 1 posts can best be preceded from.
+  std::vector<std::size_t> longest(headers.size());
+  std::vector<std::uint32_t> firsts;
+  for (std::size_t i = headers.size(); i-- > 0;) {
+    std::uint32_t number = headers[i].number;
+    auto at = std::lower_bound(firsts.begin(), firsts.end(), number,
+                               [&](std::uint32_t first, std::uint32_t n) { return ahead(n, first); });
+    longest[i] = static_cast<std::size_t>(at - firsts.begin()) + 1;
+    if (at == firsts.end())
+      firsts.push_back(number);
+    else
+      *at = number;
+  }
+  std::vector<std::size_t> out;
+  std::size_t wanted = firsts.size(), last = headers.size();
+  for (std::size_t i = 0; i < headers.size(); ++i) {
+    if (wanted > 0 && longest[i] == wanted &&
+        (last == headers.size() || ahead(headers[last].number, headers[i].number))) {
+      last = i;
+      --wanted;
+    } else {
+      out.push_back(i);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+LogOrder read_log_order(const std::vector<PostNumber>& headers) {
+  if (headers.empty())
+    return {0, "投稿の見出し（行頭に 5 桁の数字、「/」、5 桁の数字）がないので、順が読めません"};
+  if (headers.size() == 1)
+    return {0, "投稿の見出しが " + told(headers[0]) + "の一つだけなので、順が読めません"};
+
+  const std::vector<std::size_t> against_rise = out_of_place(headers, true);
+  const std::vector<std::size_t> against_fall = out_of_place(headers, false);
+  const std::string count = std::to_string(headers.size());
+  if (against_rise.empty())
+    return {1, "投稿番号 " + count + " 個が " + told(headers.front()) + "から " +
+                   told(headers.back()) + "へ増えています：古い投稿が先、順 1"};
+  if (against_fall.empty())
+    return {2, "投稿番号 " + count + " 個が " + told(headers.front()) + "から " +
+                   told(headers.back()) + "へ減っています：新しい投稿が先、順 2"};
+
+  // One or two posts copied out of place, with at least three in order around them.
+  bool rise = against_rise.size() < against_fall.size();
+  const std::vector<std::size_t>& odd = rise ? against_rise : against_fall;
+  if (odd.size() <= 2 && against_rise.size() != against_fall.size() &&
+      headers.size() - odd.size() >= 3) {
+    std::string posts = told(headers[odd[0]]);
+    if (odd.size() == 2) posts += "と " + told(headers[odd[1]]);
+    return {0, "投稿 " + posts + "が順から外れています。ほかの投稿番号は" +
+                   (rise ? "増えています" : "減っています")};
+  }
+
+  // Else the first turn each way: where the numbers first fail to go on as they began.
+  std::string why = "投稿番号が増えても減ってもいません：";
+  int first = headers[1].number > headers[0].number ? 1 : headers[1].number < headers[0].number ? -1 : 0;
+  auto pair = [&](std::size_t i) { return told(headers[i + 1]) + "が " + told(headers[i]) + "のあと"; };
+  if (first == 0) return {0, why + pair(0)};
+  for (std::size_t i = 1; i + 1 < headers.size(); ++i) {
+    int step = headers[i + 1].number > headers[i].number ? 1 : headers[i + 1].number < headers[i].number ? -1 : 0;
+    if (step != first) return {0, why + pair(0) + "、" + pair(i)};
+  }
+  return {0, why};  // not reached: a run that never turns is in order
+}
+
+text::Surveyor post_header_survey(std::vector<PostNumber>& numbers) {
+  constexpr std::size_t kHeaderSize = 11;  // what is_post_header() reads of a line
+  return text::Surveyor(kHeaderSize, [&numbers](std::string_view start, std::size_t line) {
+    if (!hvnr200::is_post_header(start)) return;
+    std::uint32_t number = 0;
+    for (char digit : start.substr(0, 5)) number = number * 10 + static_cast<std::uint32_t>(digit - '0');
+    numbers.push_back({number, line});
+  });
+}
+
+std::string half_width(std::string_view typed) {
+  constexpr std::string_view kFullWidthSpace = "　";
+  std::string out;
+  for (std::size_t i = 0; i < typed.size(); ++i) {
+    auto third = i + 2 < typed.size() ? static_cast<unsigned char>(typed[i + 2]) : 0;
+    if (typed.substr(i, 2) == "\xEF\xBC" && third >= 0x90 && third <= 0x99) {  // ０ to ９
+      out.push_back(static_cast<char>('0' + (third - 0x90)));
+      i += 2;
+    } else if (typed.substr(i).starts_with(kFullWidthSpace)) {
+      out.push_back(' ');
+      i += kFullWidthSpace.size() - 1;
+    } else {
+      out.push_back(typed[i]);
+    }
+  }
+  return out;
+}
+
+unsigned gathering_number_in(std::string_view typed, std::string& why) {
+  std::string digits;  // of the first number
+  std::size_t numbers = 0;
+  bool in_number = false;
+  for (char c : half_width(typed)) {
+    bool digit = c >= '0' && c <= '9';
+    if (digit && !in_number) ++numbers;
+    if (digit && numbers == 1) digits.push_back(c);
+    in_number = digit;
+  }
+  std::string quoted = "「" + text::shown(typed) + "」";
+  if (numbers == 0) {
+    why = quoted + "には数字の回数がありません：回数を 1 から 999 の数字で入れてください";
+    return 0;
+  }
+  if (numbers > 1) {
+    why = quoted + "には数がいくつもあります：回数だけを 1 から 999 で入れてください";
+    return 0;
+  }
+  digits.erase(0, digits.find_first_not_of('0'));
+  // HVNR300 would take the last three digits of a longer number: refused here instead.
+  unsigned value = digits.size() > 3 ? 0 : hvnr300::gathering_number(digits);
+  if (value == 0) why = quoted + "は 1 から 999 の回数ではありません";
+  return value;
+}
+
+}  // namespace hvn::gather

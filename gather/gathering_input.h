@@ -1,0 +1,48 @@
+// What the organiser gives besides the posts, read as leniently as the programs allow:
+// the log order that the post numbers of senku.log tell, the gathering number and the
+// answers as typed. The programs' own rules (the post header, the gathering number) are
+// called from their plain headers. Messages are Japanese, in UTF-8.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text/conversion.h"
+
+namespace hvn::gather {
+
+// A post header as HVNR200 finds it: its number (the first five digits) and its line.
+struct PostNumber {
+  std::uint32_t number;
+  std::size_t line;
+};
+
+// A survey of a post that also keeps, in `numbers`, each post header's number and line
+// in the order they stand, found by HVNR200's rule on the lines as read.
+text::Surveyor post_header_survey(std::vector<PostNumber>& numbers);
+
+// The order of the posts in senku.log read from their numbers: `order` 1 when each number
+// is above the one before (the oldest post first), 2 when each is below, 0 when neither or
+// with fewer than two headers. `why` says so with the numbers and lines that show it; when
+// moving one or two posts would make the others all rise or all fall, it names those.
+struct LogOrder {
+  int order;
+  std::string why;
+};
+LogOrder read_log_order(const std::vector<PostNumber>& headers);
+
+// What the organiser typed (UTF-8) with each full-width digit (０ to ９) as its ASCII
+// digit and each full-width space as an ASCII space: a Japanese input method may give
+// either form for the same keys.
+std::string half_width(std::string_view typed);
+
+// The gathering number in what the organiser typed (UTF-8), read more leniently than
+// HVNR300 reads its prompt: the one number in it, in half-width or full-width digits,
+// whatever text stands around it ("第８回" gives 8), checked by HVNR300's own rule. 0,
+// with `why` set, when there is no number, more than one, or one outside 1 to 999.
+unsigned gathering_number_in(std::string_view typed, std::string& why);
+
+}  // namespace hvn::gather

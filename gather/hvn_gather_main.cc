@@ -1,0 +1,13 @@
+// hvn_gather: the organiser's run of one gathering (gather/gather.h).
+#include "gather/gather.h"
+#include "gather/system.h"
+
+int main(int argc, char** argv) {
+  int status = hvn::gather::run(hvn::system::arguments(argc, argv));
+  // A console window of its own closes with the program: the organiser reads it first.
+  if (hvn::system::owns_console_window()) {
+    hvn::system::write_out("\nEnter キーを押すと閉じます：");
+    hvn::system::read_typed_line();
+  }
+  return status;
+}

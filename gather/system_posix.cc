@@ -1,0 +1,392 @@
+// hvn_gather's system on Linux: every name looked up from a folder's descriptor
+// (openat and its kin), posix_spawn for the programs, an open file description lock.
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <utility>
+
+#include "gather/system.h"
+
+extern char** environ;
+
+namespace hvn::system {
+
+const char kSeparator = '/';
+const char kProgramSuffix[] = "";
+
+namespace {
+
+// Before main: a write to a pipe whose reader has gone (a program that ended before its
+// answers were written, a console piped into a pager that was quit) fails with EPIPE
+// instead of ending the run half way; the programs get the default back (run_program).
+// The standard streams the process was started without are the platform layer's
+// (common/platform_posix.cc), as in the programs.
+struct BrokenPipes {
+  BrokenPipes() { signal(SIGPIPE, SIG_IGN); }
+} broken_pipes;
+
+bool fail(Failure& failure, int error) {
+  Why why;
+  switch (error) {
+    case ENOENT: why = Why::kMissing; break;
+    case EEXIST: why = Why::kExists; break;
+    case EACCES: case EPERM: case EROFS: case ETXTBSY: why = Why::kDenied; break;
+    case ENOSPC: case EDQUOT: why = Why::kNoSpace; break;
+    case EISDIR: why = Why::kIsFolder; break;
+    case ELOOP: why = Why::kIsLink; break;
+    case ENOTDIR: why = Why::kNotFolder; break;
+    default: why = Why::kOther; break;
+  }
+  failure = {why, error};
+  return false;
+}
+
+bool fail(Failure& failure, Why why) {
+  failure = {why, 0};
+  return false;
+}
+
+int fd_of(std::intptr_t handle) { return static_cast<int>(handle); }
+
+// The mount that `name` of `dirfd` is on ("" for dirfd itself), as the kernel numbers
+// mounts: a bind mount of a folder of the same file system has a number of its own,
+// where st_dev would not tell. The device stands in on kernels before 5.8.
+std::uint64_t mount_of(int dirfd, const char* name) {
+  struct statx info;
+  int flags = AT_SYMLINK_NOFOLLOW | (*name == '\0' ? AT_EMPTY_PATH : 0);
+  if (statx(dirfd, name, flags, STATX_MNT_ID, &info) != 0) return 0;
+  if (info.stx_mask & STATX_MNT_ID) return info.stx_mnt_id;
+  return static_cast<std::uint64_t>(info.stx_dev_major) << 32 | info.stx_dev_minor;
+}
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+constexpr int kDeepest = 64;  // folders inside folders that empty() goes through
+
+bool empty_folder(int fd, Failure& failure, int depth) {
+  if (depth > kDeepest) return fail(failure, ELOOP);
+  int listing = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  DIR* dir = listing < 0 ? nullptr : fdopendir(listing);
+  if (dir == nullptr) {
+    if (listing >= 0) close(listing);
+    return fail(failure, errno);
+  }
+  std::vector<std::string> names;
+  while (dirent* entry = readdir(dir)) {
+    std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  closedir(dir);
+  std::uint64_t mount = mount_of(fd, "");
+  for (const std::string& name : names) {
+    struct stat info;
+    if (fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno == ENOENT) continue;
+      return fail(failure, errno);
+    }
+    if (S_ISDIR(info.st_mode)) {
+      if (mount_of(fd, name.c_str()) != mount) return fail(failure, Why::kMountPoint);
+      int inner = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (inner < 0) return fail(failure, errno);
+      bool emptied = empty_folder(inner, failure, depth + 1);
+      close(inner);
+      if (!emptied) return false;
+      if (unlinkat(fd, name.c_str(), AT_REMOVEDIR) != 0) return fail(failure, errno);
+    } else if (unlinkat(fd, name.c_str(), 0) != 0 && errno != ENOENT) {
+      return fail(failure, errno);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void Folder::close() {
+  if (handle_ != kNoHandle) ::close(fd_of(handle_));
+  handle_ = kNoHandle;
+}
+
+bool Folder::open(const std::string& path, Failure& failure) {
+  close();
+  int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return fail(failure, errno);
+  path_ = path;
+  handle_ = fd;
+  return true;
+}
+
+bool Folder::open_inside(const Folder& parent, std::string_view name, Failure& failure) {
+  close();
+  std::string inner(name);
+  int fd = openat(fd_of(parent.handle_), inner.c_str(),
+                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    // A link to a folder fails as ELOOP or as ENOTDIR: tell a link as one.
+    int error = errno;
+    if (parent.kind_of(name) == Kind::kLink) return fail(failure, Why::kIsLink);
+    return fail(failure, error);
+  }
+  if (mount_of(fd, "") != mount_of(fd_of(parent.handle_), "")) {
+    ::close(fd);
+    return fail(failure, Why::kMountPoint);
+  }
+  path_ = parent.path_of(name);
+  handle_ = fd;
+  return true;
+}
+
+bool Folder::make_inside(const Folder& parent, std::string_view name, Failure& failure) {
+  std::string inner(name);
+  if (mkdirat(fd_of(parent.handle_), inner.c_str(), 0777) != 0) return fail(failure, errno);
+  return open_inside(parent, name, failure);
+}
+
+Kind Folder::kind_of(std::string_view name) const {
+  std::string inner(name);
+  struct stat info;
+  if (fstatat(fd_of(handle_), inner.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+    return errno == ENOENT ? Kind::kMissing : Kind::kOther;
+  if (S_ISLNK(info.st_mode)) return Kind::kLink;
+  if (S_ISREG(info.st_mode)) return Kind::kFile;
+  if (!S_ISDIR(info.st_mode)) return Kind::kOther;
+  if (mount_of(fd_of(handle_), inner.c_str()) != mount_of(fd_of(handle_), ""))
+    return Kind::kMountPoint;
+  return Kind::kFolder;
+}
+
+bool Folder::empty(Failure& failure) const { return empty_folder(fd_of(handle_), failure, 0); }
+
+bool Folder::remove_file(std::string_view name, Failure& failure) const {
+  std::string inner(name);
+  if (unlinkat(fd_of(handle_), inner.c_str(), 0) != 0) return fail(failure, errno);
+  return true;
+}
+
+bool Folder::rename(std::string_view from, const Folder& target, std::string_view to,
+                    Failure& failure) const {
+  std::string old_name(from), new_name(to);
+  if (renameat(fd_of(handle_), old_name.c_str(), fd_of(target.handle_), new_name.c_str()) != 0)
+    return fail(failure, errno);
+  return true;
+}
+
+bool Folder::sync(Failure& failure) const {
+  if (fsync(fd_of(handle_)) != 0) return fail(failure, errno);
+  return true;
+}
+
+std::string Folder::path_of(std::string_view name) const {
+  std::string path = path_;
+  if (!path.empty() && path.back() != '/') path.push_back('/');
+  return path.append(name);
+}
+
+bool File::open_to_read(const Folder& folder, std::string_view name, Failure& failure) {
+  close(failure);
+  std::string inner(name);
+  // Without blocking: a pipe planted at the name must not hold the run.
+  int fd = openat(fd_of(folder.handle_), inner.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return fail(failure, errno);
+  struct stat info{};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    bool folder_there = S_ISDIR(info.st_mode);
+    ::close(fd);
+    return fail(failure, folder_there ? Why::kIsFolder : Why::kNotFile);
+  }
+  handle_ = fd;
+  return true;
+}
+
+bool File::create_new(const Folder& folder, std::string_view name, Failure& failure) {
+  close(failure);
+  std::string inner(name);
+  int fd = openat(fd_of(folder.handle_), inner.c_str(),
+                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return fail(failure, errno);
+  handle_ = fd;
+  return true;
+}
+
+std::optional<std::size_t> File::read(std::span<char> bytes, Failure& failure) {
+  for (;;) {
+    ssize_t n = ::read(fd_of(handle_), bytes.data(), bytes.size());
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) {
+      fail(failure, errno);
+      return std::nullopt;
+    }
+  }
+}
+
+bool File::write(std::string_view bytes, Failure& failure) {
+  if (!write_all(fd_of(handle_), bytes)) return fail(failure, errno == 0 ? ENOSPC : errno);
+  return true;
+}
+
+bool File::sync(Failure& failure) {
+  if (fsync(fd_of(handle_)) != 0) return fail(failure, errno);
+  return true;
+}
+
+bool File::close(Failure& failure) {
+  if (handle_ < 0) return true;
+  int fd = fd_of(std::exchange(handle_, -1));
+  if (::close(fd) != 0) return fail(failure, errno);
+  return true;
+}
+
+Lock::~Lock() {
+  if (handle_ >= 0) ::close(fd_of(handle_));
+}
+
+bool Lock::take(const Folder& folder, std::string_view name, Failure& failure) {
+  std::string inner(name);
+  int fd = openat(fd_of(folder.handle_), inner.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return fail(failure, errno);
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return fail(failure, Why::kNotFile);
+  }
+  // An open file description lock: released however the process ends, and the lock that
+  // wine maps LockFileEx onto, so a run of the Windows build excludes a Linux one too.
+  struct flock whole{};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  if (fcntl(fd, F_OFD_SETLK, &whole) != 0) {
+    int error = errno;
+    ::close(fd);
+    if (error == EAGAIN || error == EACCES) return fail(failure, Why::kBusy);
+    return fail(failure, error);
+  }
+  handle_ = fd;
+  return true;
+}
+
+int run_program(const std::string& program, const std::vector<std::string>& arguments,
+                const Folder& folder, std::string_view input, Output& output,
+                Failure& failure) {
+  int in[2], out[2];
+  if (pipe2(in, O_CLOEXEC) != 0) {
+    fail(failure, errno);
+    return -1;
+  }
+  if (pipe2(out, O_CLOEXEC) != 0) {
+    int error = errno;
+    ::close(in[0]);
+    ::close(in[1]);
+    fail(failure, error);
+    return -1;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 2);
+  posix_spawn_file_actions_addfchdir_np(&actions, fd_of(folder.handle_));
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
+  std::vector<std::string> argv_strings{program};
+  argv_strings.insert(argv_strings.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& a : argv_strings) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid;
+  int error = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  ::close(in[0]);
+  ::close(out[1]);
+  if (error != 0) {
+    ::close(in[1]);
+    ::close(out[0]);
+    fail(failure, error);
+    return -1;
+  }
+
+  write_all(in[1], input);  // a program that reads less leaves the rest
+  ::close(in[1]);
+  for (;;) {
+    char buffer[4096];
+    ssize_t n = ::read(out[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    output.write(std::string_view(buffer, static_cast<std::size_t>(n)));
+  }
+  ::close(out[0]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return WEXITSTATUS(status);
+}
+
+std::vector<std::string> arguments(int argc, char** argv) {
+  return std::vector<std::string>(argv, argv + argc);
+}
+
+void random_bytes(std::span<unsigned char> bytes) {
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    ssize_t n = getrandom(bytes.data() + got, bytes.size() - got, 0);
+    if (n > 0) got += static_cast<std::size_t>(n);
+  }
+}
+
+bool write_out(std::string_view utf8) { return write_all(1, utf8); }
+bool write_error(std::string_view utf8) { return write_all(2, utf8); }
+
+bool input_is_terminal() { return isatty(0) == 1; }
+
+bool read_input_byte(char& c) {
+  for (;;) {
+    ssize_t n = ::read(0, &c, 1);
+    if (n < 0 && errno == EINTR) continue;
+    return n == 1;
+  }
+}
+
+Typed read_console_line(std::string&) { return Typed::kNoConsole; }
+
+bool open_page(const Folder& folder, std::string_view name, Failure& failure) {
+  // The desktop's opener, found on PATH as the desktop has it; it prints nothing on the
+  // organiser's console. Not waited for: it may wait for the browser it starts.
+  std::string page = folder.path_of(name);
+  char opener[] = "xdg-open";
+  char* argv[] = {opener, page.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid;
+  int error = posix_spawnp(&pid, opener, &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return error == 0 || fail(failure, error);
+}
+
+bool owns_console_window() { return false; }
+
+}  // namespace hvn::system

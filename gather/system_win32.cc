@@ -1,0 +1,435 @@
+// hvn_gather's system on Windows: the wide-character calls for every path (UTF-8 in the
+// rest of hvn_gather), folders held open without delete sharing so that none is renamed
+// or replaced during the run, CreateProcessW for the programs, LockFileEx, and the
+// console written in UTF-16.
+#include <windows.h>
+#include <bcrypt.h>
+#include <shellapi.h>
+
+#include <utility>
+
+#include "gather/system.h"
+
+namespace hvn::system {
+
+const char kSeparator = '\\';
+const char kProgramSuffix[] = ".exe";
+
+namespace {
+
+std::wstring wide(std::string_view utf8) {
+  if (utf8.empty()) return L"";
+  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
+  return out;
+}
+
+std::string utf8_of(std::wstring_view text) {
+  if (text.empty()) return "";
+  int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                              nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
+                      nullptr, nullptr);
+  return out;
+}
+
+bool fail(Failure& failure, DWORD error) {
+  Why why;
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: case ERROR_INVALID_NAME:
+      why = Why::kMissing; break;
+    case ERROR_FILE_EXISTS: case ERROR_ALREADY_EXISTS: why = Why::kExists; break;
+    case ERROR_ACCESS_DENIED: case ERROR_SHARING_VIOLATION: case ERROR_WRITE_PROTECT:
+      why = Why::kDenied; break;
+    case ERROR_DISK_FULL: case ERROR_HANDLE_DISK_FULL: why = Why::kNoSpace; break;
+    case ERROR_DIRECTORY: why = Why::kNotFolder; break;
+    case ERROR_LOCK_VIOLATION: why = Why::kBusy; break;
+    default: why = Why::kOther; break;
+  }
+  failure = {why, static_cast<long>(error)};
+  return false;
+}
+
+bool fail(Failure& failure, Why why) {
+  failure = {why, 0};
+  return false;
+}
+
+HANDLE handle_of(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+std::intptr_t stored(HANDLE handle) {
+  return handle == INVALID_HANDLE_VALUE ? -1 : reinterpret_cast<std::intptr_t>(handle);
+}
+
+// Links, junctions and mount points are all reparse points: none is ever followed.
+Kind kind_of_path(const std::wstring& path) {
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Kind::kMissing
+                                                                            : Kind::kOther;
+  }
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return Kind::kLink;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return Kind::kFolder;
+  if (attributes & FILE_ATTRIBUTE_DEVICE) return Kind::kOther;
+  return Kind::kFile;
+}
+
+// A folder's handle that keeps it where it is: shared for reading and writing inside,
+// never for deleting or renaming it.
+HANDLE hold_folder(const std::wstring& path, DWORD flags) {
+  return CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
+}
+
+bool empty_folder(const std::wstring& path, Failure& failure, int depth) {
+  if (depth > 64) return fail(failure, Why::kOther);
+  WIN32_FIND_DATAW entry;
+  HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &entry);
+  if (find == INVALID_HANDLE_VALUE) {
+    DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || fail(failure, error);
+  }
+  bool emptied = true;
+  do {
+    std::wstring name = entry.cFileName;
+    if (name == L"." || name == L"..") continue;
+    std::wstring inner = path + L"\\" + name;
+    DWORD attributes = entry.dwFileAttributes;
+    bool folder = attributes & FILE_ATTRIBUTE_DIRECTORY;
+    if (folder && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+      emptied = empty_folder(inner, failure, depth + 1);
+      if (emptied && !RemoveDirectoryW(inner.c_str())) emptied = fail(failure, GetLastError());
+    } else if (folder) {
+      // A junction or a link to a folder: removing it leaves what it points to alone.
+      if (!RemoveDirectoryW(inner.c_str())) emptied = fail(failure, GetLastError());
+    } else {
+      if (attributes & FILE_ATTRIBUTE_READONLY)
+        SetFileAttributesW(inner.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+      if (!DeleteFileW(inner.c_str())) emptied = fail(failure, GetLastError());
+    }
+  } while (emptied && FindNextFileW(find, &entry));
+  FindClose(find);
+  return emptied;
+}
+
+bool write_all(HANDLE handle, std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    DWORD size = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
+    if (!WriteFile(handle, bytes.data(), size, &written, nullptr) || written == 0) return false;
+    bytes.remove_prefix(written);
+  }
+  return true;
+}
+
+bool is_console(HANDLE handle) {
+  DWORD mode;
+  return GetConsoleMode(handle, &mode) != 0;
+}
+
+// Text to a console in UTF-16, which shows whatever the console's code page; elsewhere
+// (a file, a pipe) UTF-8 with the system's CR LF line ends.
+bool write_text(DWORD which, std::string_view utf8) {
+  HANDLE handle = GetStdHandle(which);
+  if (is_console(handle)) {
+    std::wstring text = wide(utf8);
+    DWORD written = 0;
+    return WriteConsoleW(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) != 0;
+  }
+  std::string lines;
+  for (char c : utf8) {
+    if (c == '\n') lines.push_back('\r');
+    lines.push_back(c);
+  }
+  return write_all(handle, lines);
+}
+
+// The programs set the console they share with hvn_gather to code page 932: the organiser
+// gets the console back as it was.
+struct ConsolePages {
+  UINT output = GetConsoleOutputCP();
+  UINT input = GetConsoleCP();
+  ~ConsolePages() {
+    if (output != 0) SetConsoleOutputCP(output);
+    if (input != 0) SetConsoleCP(input);
+  }
+} console_pages;
+
+}  // namespace
+
+void Folder::close() {
+  if (handle_ != kNoHandle) CloseHandle(handle_of(handle_));
+  handle_ = kNoHandle;
+}
+
+bool Folder::open(const std::string& path, Failure& failure) {
+  close();
+  std::wstring native = wide(path);
+  DWORD attributes = GetFileAttributesW(native.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return fail(failure, GetLastError());
+  if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return fail(failure, Why::kNotFolder);
+  HANDLE handle = hold_folder(native, 0);
+  if (handle == INVALID_HANDLE_VALUE) return fail(failure, GetLastError());
+  path_ = path;
+  handle_ = stored(handle);
+  return true;
+}
+
+bool Folder::open_inside(const Folder& parent, std::string_view name, Failure& failure) {
+  close();
+  std::string path = parent.path_of(name);
+  std::wstring native = wide(path);
+  Kind kind = kind_of_path(native);
+  if (kind == Kind::kLink) return fail(failure, Why::kIsLink);
+  if (kind == Kind::kMissing) return fail(failure, Why::kMissing);
+  if (kind != Kind::kFolder) return fail(failure, Why::kNotFolder);
+  HANDLE handle = hold_folder(native, FILE_FLAG_OPEN_REPARSE_POINT);
+  if (handle == INVALID_HANDLE_VALUE) return fail(failure, GetLastError());
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(handle, &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    CloseHandle(handle);
+    return fail(failure, Why::kIsLink);  // made a link since it was looked at
+  }
+  path_ = path;
+  handle_ = stored(handle);
+  return true;
+}
+
+bool Folder::make_inside(const Folder& parent, std::string_view name, Failure& failure) {
+  if (!CreateDirectoryW(wide(parent.path_of(name)).c_str(), nullptr))
+    return fail(failure, GetLastError());
+  return open_inside(parent, name, failure);
+}
+
+Kind Folder::kind_of(std::string_view name) const { return kind_of_path(wide(path_of(name))); }
+
+bool Folder::empty(Failure& failure) const { return empty_folder(wide(path_), failure, 0); }
+
+bool Folder::remove_file(std::string_view name, Failure& failure) const {
+  if (!DeleteFileW(wide(path_of(name)).c_str())) return fail(failure, GetLastError());
+  return true;
+}
+
+bool Folder::rename(std::string_view from, const Folder& target, std::string_view to,
+                    Failure& failure) const {
+  // Written through: the rename is on the disk when the call returns.
+  if (!MoveFileExW(wide(path_of(from)).c_str(), wide(target.path_of(to)).c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return fail(failure, GetLastError());
+  return true;
+}
+
+// Windows cannot flush a folder; every rename was written through already.
+bool Folder::sync(Failure&) const { return true; }
+
+// Joined with the separator the organiser wrote: a path given with "/" keeps it.
+std::string Folder::path_of(std::string_view name) const {
+  std::string path = path_;
+  bool slashes = path.find('/') != std::string::npos && path.find('\\') == std::string::npos;
+  if (!path.empty() && path.back() != '\\' && path.back() != '/')
+    path.push_back(slashes ? '/' : '\\');
+  return path.append(name);
+}
+
+bool File::open_to_read(const Folder& folder, std::string_view name, Failure& failure) {
+  close(failure);
+  std::wstring native = wide(folder.path_of(name));
+  Kind kind = kind_of_path(native);
+  if (kind == Kind::kMissing) return fail(failure, Why::kMissing);
+  if (kind == Kind::kLink) return fail(failure, Why::kIsLink);
+  if (kind == Kind::kFolder) return fail(failure, Why::kIsFolder);
+  if (kind != Kind::kFile) return fail(failure, Why::kNotFile);
+  HANDLE handle = CreateFileW(native.c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN,
+                              nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return fail(failure, GetLastError());
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    CloseHandle(handle);
+    return fail(failure, Why::kNotFile);
+  }
+  handle_ = stored(handle);
+  return true;
+}
+
+bool File::create_new(const Folder& folder, std::string_view name, Failure& failure) {
+  close(failure);
+  HANDLE handle = CreateFileW(wide(folder.path_of(name)).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                              nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return fail(failure, GetLastError());
+  handle_ = stored(handle);
+  return true;
+}
+
+std::optional<std::size_t> File::read(std::span<char> bytes, Failure& failure) {
+  DWORD got = 0;
+  DWORD size = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
+  if (!ReadFile(handle_of(handle_), bytes.data(), size, &got, nullptr)) {
+    fail(failure, GetLastError());
+    return std::nullopt;
+  }
+  return static_cast<std::size_t>(got);
+}
+
+bool File::write(std::string_view bytes, Failure& failure) {
+  if (!write_all(handle_of(handle_), bytes)) return fail(failure, GetLastError());
+  return true;
+}
+
+bool File::sync(Failure& failure) {
+  if (!FlushFileBuffers(handle_of(handle_))) return fail(failure, GetLastError());
+  return true;
+}
+
+bool File::close(Failure& failure) {
+  if (handle_ < 0) return true;
+  if (!CloseHandle(handle_of(std::exchange(handle_, -1)))) return fail(failure, GetLastError());
+  return true;
+}
+
+Lock::~Lock() {
+  if (handle_ >= 0) CloseHandle(handle_of(handle_));
+}
+
+bool Lock::take(const Folder& folder, std::string_view name, Failure& failure) {
+  std::wstring native = wide(folder.path_of(name));
+  Kind kind = kind_of_path(native);
+  if (kind == Kind::kLink) return fail(failure, Why::kIsLink);
+  if (kind != Kind::kFile && kind != Kind::kMissing) return fail(failure, Why::kNotFile);
+  HANDLE handle = CreateFileW(native.c_str(), GENERIC_READ | GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                              nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return fail(failure, GetLastError());
+  OVERLAPPED whole{};
+  if (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+                  MAXDWORD, &whole)) {
+    DWORD error = GetLastError();
+    CloseHandle(handle);
+    return fail(failure, error == ERROR_IO_PENDING ? ERROR_LOCK_VIOLATION : error);
+  }
+  handle_ = stored(handle);
+  return true;
+}
+
+int run_program(const std::string& program, const std::vector<std::string>& arguments,
+                const Folder& folder, std::string_view input, Output& output,
+                Failure& failure) {
+  // Only the child's ends of the two pipes are inherited.
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  HANDLE in_read, in_write, out_read, out_write;
+  if (!CreatePipe(&in_read, &in_write, &inherited, 0)) {
+    fail(failure, GetLastError());
+    return -1;
+  }
+  if (!CreatePipe(&out_read, &out_write, &inherited, 0)) {
+    DWORD error = GetLastError();
+    CloseHandle(in_read);
+    CloseHandle(in_write);
+    fail(failure, error);
+    return -1;
+  }
+  SetHandleInformation(in_write, HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
+
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = in_read;
+  startup.hStdOutput = out_write;
+  startup.hStdError = out_write;
+  std::wstring path = wide(program);
+  std::wstring command = L"\"" + path + L"\"";
+  for (const std::string& argument : arguments) command += L" " + wide(argument);
+  wchar_t folder_path[MAX_PATH * 4];
+  DWORD n = GetFullPathNameW(wide(folder.path()).c_str(), MAX_PATH * 4, folder_path, nullptr);
+  PROCESS_INFORMATION process{};
+  BOOL started = n > 0 && n < MAX_PATH * 4 &&
+                 CreateProcessW(path.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                folder_path, &startup, &process);
+  DWORD error = GetLastError();
+  CloseHandle(in_read);
+  CloseHandle(out_write);
+  if (!started) {
+    CloseHandle(in_write);
+    CloseHandle(out_read);
+    fail(failure, error);
+    return -1;
+  }
+  CloseHandle(process.hThread);
+
+  write_all(in_write, input);  // a program that reads less leaves the rest
+  CloseHandle(in_write);
+  for (;;) {
+    char buffer[4096];
+    DWORD got = 0;
+    if (!ReadFile(out_read, buffer, sizeof buffer, &got, nullptr) || got == 0) break;
+    output.write(std::string_view(buffer, got));
+  }
+  CloseHandle(out_read);
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD status = 1;
+  GetExitCodeProcess(process.hProcess, &status);
+  CloseHandle(process.hProcess);
+  return static_cast<int>(status);
+}
+
+std::vector<std::string> arguments(int, char**) {
+  int count = 0;
+  wchar_t** wide_arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> out;
+  for (int i = 0; i < count; ++i) out.push_back(utf8_of(wide_arguments[i]));
+  LocalFree(wide_arguments);
+  return out;
+}
+
+void random_bytes(std::span<unsigned char> bytes) {
+  BCryptGenRandom(nullptr, bytes.data(), static_cast<ULONG>(bytes.size()),
+                  BCRYPT_USE_SYSTEM_PREFERRED_RNG);
+}
+
+bool write_out(std::string_view utf8) { return write_text(STD_OUTPUT_HANDLE, utf8); }
+bool write_error(std::string_view utf8) { return write_text(STD_ERROR_HANDLE, utf8); }
+
+bool input_is_terminal() { return is_console(GetStdHandle(STD_INPUT_HANDLE)); }
+
+bool read_input_byte(char& c) {
+  DWORD got = 0;
+  return ReadFile(GetStdHandle(STD_INPUT_HANDLE), &c, 1, &got, nullptr) && got == 1;
+}
+
+Typed read_console_line(std::string& line) {
+  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  if (!is_console(input)) return Typed::kNoConsole;
+  std::wstring typed;
+  for (;;) {
+    wchar_t c;
+    DWORD got = 0;
+    if (!ReadConsoleW(input, &c, 1, &got, nullptr) || got == 0) break;
+    if (c == L'\n') break;
+    typed.push_back(c);
+  }
+  // Ctrl-Z, then Enter: the end of the input on a Windows console.
+  if (typed.empty() || typed[0] == 0x1A) return Typed::kEnded;
+  line = utf8_of(typed);
+  return Typed::kLine;
+}
+
+bool open_page(const Folder& folder, std::string_view name, Failure& failure) {
+  // The file's own handler: the default browser for a page.
+  HINSTANCE done = ShellExecuteW(nullptr, L"open", wide(folder.path_of(name)).c_str(), nullptr,
+                                 nullptr, SW_SHOWNORMAL);
+  if (reinterpret_cast<std::intptr_t>(done) > 32) return true;
+  return fail(failure, GetLastError());
+}
+
+bool owns_console_window() {
+  DWORD processes[2];
+  return GetConsoleProcessList(processes, 2) == 1;
+}
+
+}  // namespace hvn::system

@@ -1,0 +1,707 @@
+// hvn_gather end to end, with the programs of this build (or, under wine, of the Windows
+// build: see run_folder.h): the sample from start to end, the order and the number it
+// takes or refuses, the posts' characters, and each safety point: the names it refuses
+// to write through, the lock, a publication cut short, kills at any moment and a full
+// disk. Literals are UTF-8, as hvn_gather's console is.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/tests/run_folder.h"
+#include "text/tests/sample.h"
+#include "text/conversion.h"
+#include "gather/publication.h"
+
+namespace hvn::gather {
+namespace {
+
+using namespace test;  // RunFolder, hex, padded ...: the helpers every test uses
+using text::as_shift_jis, text::as_utf8, text::sample;  // the sample, and either encoding
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+// CR LF for every line end, or for every other one.
+std::string crlf(std::string_view lines, bool every = true) {
+  std::string out;
+  bool cr = true;
+  for (char c : lines) {
+    if (c == '\n' && cr) out += '\r';
+    if (c == '\n' && !every) cr = !cr;
+    out += c;
+  }
+  return out;
+}
+
+bool under_wine() { return !program_prefix().empty(); }
+
+RunResult gather(const RunFolder& folder, const std::vector<std::string>& arguments,
+                 std::string_view input = "") {
+  return folder.program("hvn_gather", input, "", arguments);
+}
+
+// The sample's two posts in `name`, a new gathering folder.
+void put_sample(const RunFolder& folder, const std::string& name = "g") {
+  folder.make_dir(name);
+  folder.put(name + "/kaiku.log", sample("kaiku.log"));
+  folder.put(name + "/senku.log", sample("senku.log"));
+}
+
+// The four files published together.
+struct Listing {
+  std::string kekka, kekka_utf8, check, page;
+  bool operator==(const Listing&) const = default;
+};
+
+Listing listing_in(const RunFolder& folder, const std::string& name = "g") {
+  return {folder.get(name + "/kekka.txt"), folder.get(name + "/kekka.utf-8.txt"),
+          folder.get(name + "/check.utf-8.txt"), folder.get(name + "/check.html")};
+}
+
+Listing sample_listing() {
+  std::string kekka = sample("expected/kekka.txt");
+  return {kekka, as_utf8(kekka), sample("expected/check.utf-8.txt"), sample("expected/check.html")};
+}
+
+// What the organiser sees holds no control byte but the line end, and no trailing space.
+void expect_plain_lines(const std::string& console) {
+  for (unsigned char c : console)
+    if ((c < 0x20 && c != '\n') || c == 0x7F) ADD_FAILURE() << "control byte " << int(c) << " shown";
+  EXPECT_THAT(console, Not(HasSubstr(" \n")));
+}
+
+TEST(GatherRun, RunsTheSampleFromUtf8AndKeepsTheListingAfterAFault) {
+  RunFolder folder;
+  folder.make_dir("g");
+  std::string kaiku = "\uFEFF" + crlf(as_utf8(sample("kaiku.log")));
+  std::string senku = crlf(as_utf8(sample("senku.log")), false);
+  folder.put("g/kaiku.log", kaiku);
+  folder.put("g/senku.log", senku);
+
+  RunResult r = gather(folder, {folder.path("g"), "--number", "第１２回"});
+  ASSERT_EQ(r.status, 0) << r.console;
+  Listing expected = sample_listing();
+  EXPECT_EQ(listing_in(folder), expected) << hex(folder.get("g/kekka.txt"));
+  // The check report, shown between HVNR200's summary and HVNR300.
+  std::size_t summary = r.console.find("◆◆　エラー・警告が 3ヶ所");
+  std::size_t report = r.console.find(expected.check);
+  EXPECT_LT(summary, report);
+  EXPECT_LT(report, r.console.find("=== HVNR300"));
+  // The posts as the programs read them, the organiser's own untouched.
+  EXPECT_EQ(folder.get("g/hvn-run/kaiku.log"), sample("kaiku.log"));
+  EXPECT_EQ(folder.get("g/hvn-run/senku.log"), sample("senku.log"));
+  EXPECT_EQ(folder.get("g/kaiku.log"), kaiku);
+  EXPECT_EQ(folder.get("g/senku.log"), senku);
+  for (const char* shown : {"senku.log: 投稿番号 13 個が 00451（1 行目）から 00463（108 行目）へ増えて"
+                            "います：古い投稿が先、順 1\n",
+                            "\n=== HVNR100：開句の解析（kaiku.log）\n開句解析処理を開始します\n",
+                            "　※　開句数 30句　出句者数 10名　※\n",
+                            "ログ昇順：1  降順：2  Key-in  1\n風太選\n",
+                            "夕立や軒に並んだ自転車や\n　　★開句にこの句はありません\n",
+                            "★行番号 48 選句開始と見なしません：＞月子選\n",
+                            "句会回数３桁を入力してください：12\n 出句者数  10 名\n",
+                            "公開しました："})
+    EXPECT_THAT(r.console, HasSubstr(shown));
+  EXPECT_THAT(r.console, HasSubstr(folder.path("g/kekka.txt")));
+  expect_plain_lines(r.console);
+  // HVNR300 started runlog.txt anew; HVNR200's run log, with its reports, is kept.
+  EXPECT_THAT(log_without_stamps(folder.get("g/runlog.HVNR200.utf-8.txt")),
+              HasSubstr("HVN200  　夕立や軒に並んだ自転車や\nHVN200  　　★開句にこの句はありません\n"));
+  EXPECT_EQ(log_without_stamps(folder.get("g/runlog.HVNR300.utf-8.txt")),
+            as_utf8(log_without_stamps(folder.get("g/hvn-run/runlog.txt"))));
+
+  // A second run that stops keeps the published listing, and runs nothing after the stop.
+  std::string too_many_verses = "-----\n";
+  for (int i = 1; i <= 1000; ++i) too_many_verses += "verse " + std::to_string(i) + "\n";
+  struct Fault {
+    const char* name;
+    std::string kaiku, senku;
+    int status;
+    std::string shown;
+  } faults[] = {
+      {"HVNR100 ends abnormally", too_many_verses, senku, 1,
+       "HVNR100 が異常終了しました（終了状態 1）：この先は実行せず、前回の結果はそのままです。"
+       "メッセージは上にあり、実行ログは " + folder.path("g/runlog.HVNR100.utf-8.txt") + " です\n"},
+      {"a post neither UTF-8 nor Shift-JIS", kaiku, "00001/00001\n\xFF\xFE", 2,
+       "senku.log は UTF-8 でも（2 行目）Shift-JIS でも（2 行目）ありません：UTF-8 か Shift-JIS "
+       "のテキストとして保存してください\n"},
+  };
+  for (const Fault& f : faults) {
+    SCOPED_TRACE(f.name);
+    folder.put("g/kaiku.log", f.kaiku);
+    folder.put("g/senku.log", f.senku);
+    RunResult stopped = gather(folder, {folder.path("g"), "--number", "13"});
+    EXPECT_EQ(stopped.status, f.status) << stopped.console;
+    EXPECT_THAT(stopped.console, HasSubstr(f.shown));
+    EXPECT_THAT(stopped.console, Not(HasSubstr("HVNR200")));
+    EXPECT_EQ(listing_in(folder), expected);
+    EXPECT_EQ(folder.get("g/kaiku.log"), f.kaiku);
+    EXPECT_EQ(folder.get("g/senku.log"), f.senku);
+  }
+}
+
+// A small gathering: three verses, and a post of one selection under each header number.
+void put_gathering(const RunFolder& folder, const std::vector<std::string>& post_numbers,
+                   const std::string& selection_line = "春の風") {
+  folder.make_dir("g");
+  folder.put("g/kaiku.log", "第８回\n-----\n春の風\n夏の雲\n秋の月\n-----\n");
+  std::string senku;
+  for (const std::string& n : post_numbers)
+    senku += n + "/00001 風太\n風太選\n" + selection_line + "\n以上\n";
+  folder.put("g/senku.log", senku);
+}
+
+// What the organiser did not see was not read: a console on a full disk, or closed, stops
+// the run after the program whose console it was, and the earlier listing stays.
+TEST(GatherRun, StopsWhenTheConsoleCannotBeShown) {
+  for (const char* redirect : {">/dev/full", ">&-"}) {
+    SCOPED_TRACE(redirect);
+    RunFolder folder;
+    put_gathering(folder, {"00001", "00002"});
+    folder.put("g/kekka.txt", "the earlier listing");
+    std::vector<std::string> args{"-c", std::string("exec \"$@\" ") + redirect, "sh"};
+    if (under_wine()) args.push_back(program_prefix());
+    args.insert(args.end(), {bin_folder() + "/" + program_file("hvn_gather"), folder.path("g"),
+                             "--number", "8"});
+    RunResult r = folder.run("sh", "", args);
+    EXPECT_EQ(r.status, 1) << r.console;
+    EXPECT_THAT(r.console, HasSubstr("hvn_gather: HVNR100 の表示を示せませんでした：この先は"
+                                     "実行せず、前回の結果はそのままです。実行ログは " +
+                                     folder.path("g/runlog.HVNR100.utf-8.txt") + " です"));
+    EXPECT_EQ(folder.get("g/kekka.txt"), "the earlier listing");
+    EXPECT_FALSE(folder.exists("g/runlog.HVNR200.utf-8.txt"));
+  }
+}
+
+struct OrderCase {
+  const char* name;
+  std::vector<std::string> post_numbers, options;
+  int status;
+  std::vector<std::string> shown;
+};
+
+TEST(GatherRun, ReadsTheOrderFromThePostNumbers) {
+  const std::string ask = "hvn_gather: 投稿の順を指定してください：古い投稿が先なら --order 1、"
+                          "新しい投稿が先なら --order 2\n";
+  const std::string key_in_2 = "Key-in  2\n";
+  const OrderCase cases[] = {
+      {"rising", {"00001", "00002", "00003"}, {}, 0, {"古い投稿が先、順 1\n", "Key-in  1\n"}},
+      {"falling", {"00003", "00002", "00001"}, {}, 0, {"新しい投稿が先、順 2\n", key_in_2}},
+      {"one post out of place", {"00001", "00002", "00009", "00003", "00004"}, {}, 2,
+       {"senku.log: 投稿 00009（9 行目）が順から外れています。ほかの投稿番号は増えています\n", ask}},
+      {"mixed", {"00001", "00003", "00002"}, {}, 2,
+       {"投稿番号が増えても減ってもいません：00003（5 行目）が 00001（1 行目）のあと、"
+        "00002（9 行目）が 00003（5 行目）のあと\n", ask}},
+      {"mixed, given", {"00001", "00003", "00002"}, {"--order", "2"}, 0, {key_in_2}},
+      {"one header", {"00001"}, {}, 2, {"投稿の見出しが 00001（1 行目）の一つだけなので", ask}},
+      {"rising, given otherwise", {"00001", "00002"}, {"--order=2"}, 0,
+       {"古い投稿が先、順 1。--order 2 を指定どおり使います\n", key_in_2}},
+  };
+  for (const OrderCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunFolder folder;
+    put_gathering(folder, c.post_numbers);
+    std::vector<std::string> args{folder.path("g"), "--number", "8"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    RunResult r = gather(folder, args);
+    EXPECT_EQ(r.status, c.status) << r.console;
+    for (const std::string& shown : c.shown) EXPECT_THAT(r.console, HasSubstr(shown));
+    EXPECT_EQ(folder.exists("g/kekka.txt"), c.status == 0);
+    // A refused order touches nothing: no lock file, no hvn-run/.
+    if (c.status != 0) {
+      EXPECT_FALSE(folder.exists("g/hvn-run") || folder.exists("g/hvn-run.lock"));
+    }
+  }
+}
+
+TEST(GatherRun, TakesTheGatheringNumberAsGivenOrRefusesIt) {
+  const struct {
+    std::string number;
+    int status;
+    std::string shown;
+  } cases[] = {
+      {"８", 0, "句会回数３桁を入力してください：8\n 出句者数"},
+      {"第８回", 0, "句会回数３桁を入力してください：8\n 出句者数"},
+      {"第八回", 2, "hvn_gather: 「第八回」には数字の回数がありません"},
+      {"0", 2, "hvn_gather: 「0」は 1 から 999 の回数ではありません\n"},
+      {"8回 2024", 2, "には数がいくつもあります"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(hex(c.number));
+    RunFolder folder;
+    put_gathering(folder, {"00001", "00002"});
+    RunResult r = gather(folder, {folder.path("g"), "--number", c.number});
+    EXPECT_EQ(r.status, c.status) << r.console;
+    EXPECT_THAT(r.console, HasSubstr(c.shown));
+    EXPECT_EQ(folder.exists("g/kekka.txt"), c.status == 0);
+    if (c.status != 0) {
+      EXPECT_FALSE(folder.exists("g/hvn-run"));
+    }
+  }
+}
+
+// No control byte of a post reaches a program, a published file or a run-log copy: each
+// becomes 〓 with a warning, as do characters without a Shift-JIS form and tag
+// characters; the warnings of a file stop at 20, then a count.
+TEST(GatherRun, TakesEveryCharacterWithoutAShiftJisFormAsGetaWithCappedWarnings) {
+  RunFolder folder;
+  put_gathering(folder, {"00001"}, "\x1b[2J\t");
+  folder.put("g/kaiku.log", "第８回\n-----\n春の風😀\n夏の雲\U000E0041\n秋の月\n-----\n");
+  std::string senku = folder.get("g/senku.log") + "00002/00001 小春\n";
+  for (int i = 0; i < 30; ++i) senku += "ありがとう🙏\n";
+  folder.put("g/senku.log", senku);
+  RunResult r = gather(folder, {folder.path("g"), "--number", "8"});
+  EXPECT_EQ(r.status, 0) << r.console;
+  for (const char* shown : {"kaiku.log:3: 「😀」(U+1F600) は Shift-JIS にないので 〓 にしました\n",
+                            "kaiku.log:4: 表示されない文字 U+E0041 を 〓 にしました\n",
+                            "senku.log:3: 制御文字 U+001B を 〓 にしました\n",
+                            "senku.log:6: 「🙏」(U+1F64F) は Shift-JIS にないので 〓 にしました\n",
+                            "senku.log:24: 「🙏」",
+                            "senku.log: ほかにも 11 か所あります（初めの 20 か所だけを示しました）\n",
+                            "〓[2J␉\n"})
+    EXPECT_THAT(r.console, HasSubstr(shown));
+  EXPECT_THAT(r.console, Not(HasSubstr("senku.log:25:")));
+  EXPECT_THAT(folder.get("g/hvn-run/kaiku.log"), HasSubstr(as_shift_jis("春の風〓\n夏の雲〓\n")));
+  expect_plain_lines(r.console);
+  EXPECT_EQ(folder.get("g/senku.log"), senku);
+  for (const char* file : {"g/kekka.txt", "g/kekka.utf-8.txt", "g/check.utf-8.txt", "g/check.html", "g/hvn-run/senku.log",
+                           "g/runlog.HVNR100.utf-8.txt", "g/runlog.HVNR200.utf-8.txt"}) {
+    SCOPED_TRACE(file);
+    std::string bytes = folder.get(file);
+    EXPECT_NE(bytes, "");
+    for (unsigned char c : bytes)
+      if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7F) ADD_FAILURE() << "control byte " << int(c);
+  }
+}
+
+// The last lines name the page; only --open hands it to the desktop's opener, here one
+// that notes what it was given: no test starts a browser.
+TEST(GatherRun, NamesThePageAndOpensItOnlyWhenAsked) {
+  if (under_wine()) GTEST_SKIP() << "the opener of Linux; Windows opens a double-clicked run's page";
+  RunFolder folder;
+  put_sample(folder);
+  folder.make_dir("opener");
+  folder.put("opener/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >>\"$(dirname \"$0\")/opened\"\n");
+  fs::permissions(folder.path("opener/xdg-open"), fs::perms::owner_all);
+  std::string path_variable = "PATH=" + folder.path("opener") + ":" + std::getenv("PATH");
+  for (bool open : {false, true}) {
+    SCOPED_TRACE(open ? "--open" : "without --open");
+    std::vector<std::string> arguments = {path_variable, bin_folder() + "/hvn_gather",
+                                          folder.path("g"), "--number", "12"};
+    if (open) arguments.push_back("--open");
+    RunResult r = folder.run("env", "", arguments);
+    ASSERT_EQ(r.status, 0) << r.console;
+    EXPECT_THAT(r.console, HasSubstr("hvn_gather: チェック報告のページ（ブラウザで開けます）：" +
+                                     folder.path("g/check.html") + "\n"));
+    // The opener is not waited for: give it a few seconds.
+    for (int tries = 0; open && !folder.exists("opener/opened") && tries < 50; ++tries)
+      usleep(100000);
+    EXPECT_EQ(folder.exists("opener/opened"), open);
+  }
+  EXPECT_EQ(folder.get("opener/opened"), folder.path("g/check.html") + "\n");
+}
+
+TEST(GatherRun, StopsOnAnEmptyPostBeforeAnyProgram) {
+  const struct {
+    const char* name;
+    const char* post;
+    std::string bytes;
+  } cases[] = {
+      {"kaiku.log of no byte", "kaiku.log", ""},
+      {"senku.log of line ends and spaces", "senku.log", "\xEF\xBB\xBF\r\n  \t\n\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunFolder folder;
+    put_sample(folder);
+    ASSERT_EQ(gather(folder, {folder.path("g"), "--number", "12"}).status, 0);
+    folder.put("g/hvn-run/mark", "an earlier run");
+    folder.put(std::string("g/") + c.post, c.bytes);
+    RunResult r = gather(folder, {folder.path("g"), "--number", "12"});
+    EXPECT_EQ(r.status, 2) << r.console;
+    EXPECT_THAT(r.console, HasSubstr(folder.path(std::string("g/") + c.post) +
+                                     " が空です：掲示板の投稿をコピーしてください。"
+                                     "何も実行していないので、前回の結果はそのままです\n"));
+    EXPECT_THAT(r.console, Not(HasSubstr("===")));
+    EXPECT_EQ(listing_in(folder), sample_listing());
+    EXPECT_EQ(folder.get("g/hvn-run/mark"), "an earlier run");
+  }
+}
+
+TEST(GatherRun, NamesAFolderAsGiven) {
+  RunFolder folder;
+  folder.put("file", "not a folder");
+  RunResult missing = gather(folder, {"nothere", "--number", "1"});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.console, "hvn_gather: 「nothere」というフォルダはありません\n");
+  RunResult file = gather(folder, {"file", "--number", "1"});
+  EXPECT_EQ(file.status, 2);
+  EXPECT_EQ(file.console, "hvn_gather: 「file」はフォルダではありません\n");
+  RunResult no_post = gather(folder, {folder.path(""), "--number", "1"});
+  EXPECT_EQ(no_post.status, 2);
+  EXPECT_THAT(no_post.console, HasSubstr(folder.path("kaiku.log") +
+                                         " がありません：掲示板の投稿をコピーしてください\n"));
+}
+
+TEST(GatherRun, RunsOnAFolderWhoseNameEndsInALineEnd) {
+  if (under_wine()) GTEST_SKIP() << "a Windows file name holds no line end";
+  RunFolder folder;
+  put_sample(folder, "g\n");
+  folder.make_dir("g");
+  folder.put("g/kekka.txt", "the sibling's own");
+  RunResult r = gather(folder, {folder.path("g\n"), "--number", "12"});
+  EXPECT_EQ(r.status, 0) << r.console;
+  EXPECT_EQ(listing_in(folder, "g\n"), sample_listing());
+  EXPECT_EQ(folder.get("g/kekka.txt"), "the sibling's own");
+  EXPECT_THAT(r.console, HasSubstr(folder.path("g␊/kekka.txt")));
+  expect_plain_lines(r.console);
+}
+
+// What stands at a name the run writes or removes: anything but a file stops it, with
+// nothing changed inside FOLDER or outside it.
+TEST(GatherSafety, RefusesAFolderOrALinkWhereItWrites) {
+  enum Kind { kFolder, kLinkToFolder, kLinkToFile, kDanglingLink };
+  const struct {
+    const char* name;
+    Kind kind;
+    std::string shown;
+  } cases[] = {
+      {"kekka.txt", kFolder, " はフォルダです：ここには書けないので、何も実行していません。"},
+      {"kekka.txt", kLinkToFolder, " はシンボリックリンクです：ここには書けない"},
+      {"check.utf-8.txt", kLinkToFolder, " はシンボリックリンクです"},
+      {"check.html", kFolder, " はフォルダです"},
+      {"kekka.utf-8.txt", kLinkToFile, " はシンボリックリンクです"},
+      {"runlog.HVNR200.utf-8.txt", kDanglingLink, " はシンボリックリンクです"},
+      {"runlog.HVNR300.utf-8.txt", kFolder, " はフォルダです"},
+      {"hvn-run.lock", kLinkToFile, " はシンボリックリンクです"},
+      {"hvn-run", kLinkToFolder, " はシンボリックリンクです：プログラムのフォルダとして作り直すので、"
+                                 "何も実行していません。消すか、名前を変えてください\n"},
+      {"hvn-run", kLinkToFile, " はシンボリックリンクです"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.kind));
+    // Wine shows a link to a file as the file itself.
+    if (under_wine() && (c.kind == kLinkToFile || c.kind == kDanglingLink)) continue;
+    RunFolder folder;
+    put_sample(folder);
+    folder.make_dir("outside");
+    folder.put("outside/kept", "outside");
+    std::string target = c.kind == kLinkToFile ? folder.path("outside/kept") : folder.path("outside");
+    std::string at = std::string("g/") + c.name;
+    if (c.kind == kFolder)
+      folder.make_dir(at);
+    else
+      folder.link(at, c.kind == kDanglingLink ? folder.path("outside/none") : target);
+    RunResult r = gather(folder, {folder.path("g"), "--number", "12"});
+    EXPECT_EQ(r.status, 2) << r.console;
+    EXPECT_THAT(r.console, HasSubstr(folder.path(at) + c.shown));
+    EXPECT_THAT(r.console, Not(HasSubstr("===")));
+    EXPECT_EQ(folder.get("outside/kept"), "outside");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path("outside")), fs::directory_iterator()), 1);
+    for (const char* left : {"kekka.txt", "hvn-run.lock", "runlog.HVNR100.utf-8.txt"})
+      if (std::string(left) != c.name) {
+        EXPECT_FALSE(folder.exists(std::string("g/") + left)) << left;
+      }
+    EXPECT_TRUE(fs::is_symlink(folder.path(at)) || c.kind == kFolder);
+  }
+}
+
+// A mount point at hvn-run would be emptied by a run, whatever is mounted there.
+TEST(GatherSafety, StopsWhenHvnRunIsAMountPoint) {
+  if (under_wine()) GTEST_SKIP() << "wine does not see a Linux mount point";
+  if (std::system("unshare -rm true >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no mount namespace to mount in";
+  RunFolder folder;
+  put_sample(folder);
+  folder.make_dir("g/hvn-run");
+  folder.make_dir("elsewhere");
+  folder.put("elsewhere/kept", "mounted");
+  std::string mount = "mount --bind " + folder.path("elsewhere") + " " + folder.path("g/hvn-run") +
+                      " && exec \"$0\" \"$@\"";
+  RunResult r = folder.run("unshare", "", {"-rm", "sh", "-c", mount, bin_folder() + "/hvn_gather",
+                                           folder.path("g"), "--number", "12"});
+  EXPECT_EQ(r.status, 2) << r.console;
+  EXPECT_THAT(r.console, HasSubstr(folder.path("g/hvn-run") + " はマウントポイントです："));
+  EXPECT_EQ(folder.get("elsewhere/kept"), "mounted");
+  EXPECT_FALSE(folder.exists("g/kekka.txt"));
+}
+
+// The lock as another run holds it: an fcntl lock on hvn-run.lock, which the Linux build
+// takes the same way and wine maps LockFileEx onto.
+class HeldLock {
+ public:
+  explicit HeldLock(const std::string& path) : fd_(open(path.c_str(), O_RDWR | O_CREAT, 0644)) {
+    struct flock whole{};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    EXPECT_EQ(fcntl(fd_, F_SETLK, &whole), 0);
+  }
+  ~HeldLock() { close(fd_); }
+
+ private:
+  int fd_;
+};
+
+TEST(GatherSafety, RunsOneAtATimeOnAFolder) {
+  RunFolder folder;
+  put_sample(folder);
+  {
+    HeldLock held(folder.path("g/hvn-run.lock"));
+    RunResult r = gather(folder, {folder.path("g"), "--number", "12"});
+    EXPECT_EQ(r.status, 2) << r.console;
+    EXPECT_THAT(r.console, HasSubstr("hvn_gather: 句会フォルダ " + folder.path("g") +
+                                     " はほかの実行が使っています：それが終わってから、"
+                                     "もう一度実行してください\n"));
+    EXPECT_FALSE(folder.exists("g/hvn-run"));
+  }
+  RunResult r = gather(folder, {folder.path("g"), "--number", "12"});
+  EXPECT_EQ(r.status, 0) << r.console;
+  EXPECT_EQ(listing_in(folder), sample_listing());
+}
+
+// A kill between the renames of a publication: the journal, written before them, names
+// what is still aside. The next start puts it in place and says so, before it changes
+// anything else; here the run stops right after (HVNR100 ends abnormally).
+TEST(GatherSafety, CompletesAnInterruptedPublicationAtTheNextStart) {
+  RunFolder folder;
+  put_sample(folder);
+  ASSERT_EQ(gather(folder, {folder.path("g"), "--number", "12"}).status, 0);
+  // kekka.txt was put in place already; the other three are still aside. (No line ends:
+  // a Windows build writes CR LF.)
+  folder.put("g/kekka.txt", "new listing");
+  folder.put("g/hvn-run/.aside-0001", "new listing in UTF-8");
+  folder.put("g/hvn-run/.aside-0002", "new report");
+  folder.put("g/hvn-run/.aside-0003", "new page");
+  folder.put("g/hvn-run/.aside-0004", "an aside the journal does not name");
+  folder.put("g/hvn-run/publication",
+             gather::journal_text({{"kekka.txt", ".aside-0000"},
+                                   {"kekka.utf-8.txt", ".aside-0001"},
+                                   {"check.utf-8.txt", ".aside-0002"},
+                                   {"check.html", ".aside-0003"}}));
+  std::string many;
+  for (int i = 0; i < 1000; ++i) many += "verse" + std::to_string(i) + "\n";
+  folder.put("g/kaiku.log", "-----\n" + many);
+  RunResult r = gather(folder, {folder.path("g"), "--number", "12"});
+  EXPECT_EQ(r.status, 1) << r.console;
+  EXPECT_THAT(r.console, HasSubstr("hvn_gather: 前回の公開が途中で止まっていたので、仕上げました："));
+  EXPECT_LT(r.console.find("仕上げました"), r.console.find("=== HVNR100"));
+  EXPECT_EQ(listing_in(folder),
+            (Listing{"new listing", "new listing in UTF-8", "new report", "new page"}));
+  for (const auto& entry : fs::directory_iterator(folder.path("g/hvn-run")))
+    EXPECT_THAT(entry.path().filename().string(), Not(HasSubstr(".aside"))) << entry.path();
+  EXPECT_FALSE(folder.exists("g/hvn-run/publication"));
+}
+
+// A process of its own group, killed with all it started.
+class Started {
+ public:
+  Started(const std::string& folder, const std::vector<std::string>& argv) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      setpgid(0, 0);
+      int null = open("/dev/null", O_RDWR);
+      if (null < 0 || chdir(folder.c_str()) != 0) _exit(127);
+      dup2(null, 0);
+      dup2(null, 1);
+      dup2(null, 2);
+      std::vector<char*> args;
+      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+      args.push_back(nullptr);
+      execvp(args[0], args.data());
+      _exit(127);
+    }
+    setpgid(pid_, pid_);
+  }
+  // Kills the group and waits for the process; true if it had ended on its own.
+  bool kill_all() {
+    int status;
+    bool ended = waitpid(pid_, &status, WNOHANG) == pid_;
+    kill(-pid_, SIGKILL);
+    if (!ended) waitpid(pid_, &status, 0);
+    return ended;
+  }
+
+ private:
+  pid_t pid_;
+};
+
+long long now_microseconds() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<long long>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
+
+// Killed at random moments (a fixed seed, a bounded number of rounds) while it tallies
+// one of two gatherings: whenever no journal is left, the three published files are one
+// run's; the next start completes what the journal names; no aside file stays.
+TEST(GatherSafety, LeavesOneRunsListingHoweverItIsKilled) {
+  RunFolder folder;
+  put_sample(folder);
+  std::string senku_b = sample("senku.log");
+  senku_b.erase(senku_b.find("00463/00450"));  // the last post goes
+  const std::string path = folder.path("g");
+  std::vector<std::string> argv;
+  if (under_wine()) argv.push_back(program_prefix());
+  argv.insert(argv.end(), {bin_folder() + "/" + program_file("hvn_gather"), path, "--number", "12"});
+
+  long long start = now_microseconds();
+  ASSERT_EQ(gather(folder, {path, "--number", "12"}).status, 0);
+  long long duration = now_microseconds() - start;
+  Listing a = listing_in(folder);
+  folder.put("g/senku.log", senku_b);
+  ASSERT_EQ(gather(folder, {path, "--number", "12"}).status, 0);
+  Listing b = listing_in(folder);
+  ASSERT_NE(a, b);
+
+  std::uint64_t seed = 20240614;
+  const int rounds = under_wine() ? 6 : 24;
+  int journals = 0;
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE(round);
+    folder.put("g/senku.log", round % 2 == 0 ? sample("senku.log") : senku_b);
+    seed = seed * 6364136223846793005u + 1442695040888963407u;
+    long long delay = static_cast<long long>((seed >> 33) % static_cast<std::uint64_t>(duration));
+    Started started(folder.path(""), argv);
+    usleep(static_cast<useconds_t>(delay));
+    started.kill_all();
+    bool journal = folder.exists("g/hvn-run/publication");
+    journals += journal;
+    if (!journal) {
+      Listing now = listing_in(folder);
+      EXPECT_TRUE(now == a || now == b) << "a listing of two runs after a kill at " << delay << " µs";
+    }
+  }
+  RunResult last = gather(folder, {path, "--number", "12"});
+  EXPECT_EQ(last.status, 0) << last.console;
+  EXPECT_EQ(listing_in(folder), rounds % 2 == 0 ? b : a);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(path)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"check.html", "check.utf-8.txt", "hvn-run", "hvn-run.lock", "kaiku.log",
+                                             "kekka.txt", "kekka.utf-8.txt", "runlog.HVNR100.utf-8.txt",
+                                             "runlog.HVNR200.utf-8.txt", "runlog.HVNR300.utf-8.txt",
+                                             "senku.log"}));
+  for (const auto& entry : fs::directory_iterator(path + "/hvn-run"))
+    EXPECT_THAT(entry.path().filename().string(), Not(HasSubstr(".aside"))) << entry.path();
+  std::printf("kills that left a journal: %d of %d\n", journals, rounds);
+}
+
+// On file systems of every size from too small for anything to enough for all: a run
+// either publishes all, or stops saying which file it could not write and why, with the
+// earlier listing whole; it never leaves a copy half written.
+TEST(GatherSafety, ReportsEveryFileItCannotWriteOnAFullDisk) {
+  if (under_wine()) GTEST_SKIP() << "wine runs in no mount namespace of its own";
+  if (std::system("unshare -rm sh -c 'mount -t tmpfs -o size=8k none /tmp' >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no mount namespace to mount a small file system in";
+  RunFolder folder;
+  put_sample(folder, "posts");
+  folder.make_dir("results");
+  const Listing earlier{"earlier listing\n", "earlier in UTF-8\n", "earlier report\n",
+                        "earlier page\n"};
+  int published = 0, stopped = 0;
+  for (int kib = 24; kib <= 184; kib += 8) {
+    SCOPED_TRACE(std::to_string(kib) + " KiB");
+    std::string result = "results/" + std::to_string(kib);
+    // The gathering folder on a file system of `kib`: the earlier listing and the posts,
+    // then the run; what it left is copied out before the namespace goes.
+    std::string script =
+        "set -e; mount -t tmpfs -o size=" + std::to_string(kib) + "k none mnt; cd mnt; "
+        "printf 'earlier listing\\n' >kekka.txt; printf 'earlier in UTF-8\\n' >kekka.utf-8.txt; "
+        "printf 'earlier report\\n' >check.utf-8.txt; printf 'earlier page\\n' >check.html; cp ../posts/kaiku.log ../posts/senku.log . || true; "
+        "set +e; \"$0\" \"$PWD\" --number 12 >../" + result + ".console 2>&1; echo $? >../" + result +
+        ".status; cp -r . ../" + result;
+    folder.make_dir("mnt");
+    RunResult r = folder.run("unshare", "", {"-rm", "sh", "-c", script, bin_folder() + "/hvn_gather"});
+    ASSERT_EQ(r.status, 0) << r.console;
+    std::string console = folder.get(result + ".console");
+    int status = std::atoi(folder.get(result + ".status").c_str());
+    Listing left = listing_in(folder, result);
+    if (status == 0) {
+      ++published;
+      EXPECT_EQ(left, sample_listing()) << console;
+    } else {
+      ++stopped;
+      // Its own report, or the stopped program's with hvn_gather's word on it.
+      bool told = console.find("を書けません：ディスクがいっぱいです") != std::string::npos ||
+                  console.find("が異常終了しました") != std::string::npos;
+      EXPECT_TRUE(told) << console;
+      EXPECT_TRUE(left == earlier || left == sample_listing()) << console;
+    }
+    if (status == 2) {
+      EXPECT_THAT(console, Not(HasSubstr("=== HVNR100"))) << console;
+    }
+    std::printf("%d KiB: %d\n", kib, status);
+  }
+  EXPECT_GT(published, 0);
+  EXPECT_GT(stopped, 0);
+}
+
+// The Windows habit of a folder whose name the system's code page cannot write (句会 on
+// a Windows not set to Japanese, as wine is here): the programs load HVNL01 from beside
+// themselves all the same, and show its path in code page 932 when it is missing.
+TEST(GatherWindows, RunsFromAFolderWithAJapaneseName) {
+  RunFolder folder;
+  put_sample(folder);
+  const std::string bin = folder.path("句会/bin");
+  folder.make_dir("句会/bin");
+  for (const char* program : {"hvn_gather", "HVNR100", "HVNR200", "HVNR300", "hvn_check"})
+    fs::copy_file(bin_folder() + "/" + program_file(program), bin + "/" + program_file(program));
+  fs::copy_file(bin_folder() + "/" + library_file(), bin + "/" + library_file());
+  RunResult r = folder.program("hvn_gather", "", bin, {folder.path("g"), "--number", "12"});
+  EXPECT_EQ(r.status, 0) << r.console;
+  EXPECT_EQ(listing_in(folder), sample_listing());
+
+  fs::remove(bin + "/" + library_file());
+  folder.make_dir("g/data");
+  RunResult lost = folder.program("HVNR100", "\n", bin);
+  std::string path = bin + "/" + library_file();
+  if (under_wine()) {
+    for (char& c : path) c = c == '/' ? '\\' : c;
+    path = as_shift_jis("Z:" + path);
+  }
+  EXPECT_THAT(lost.console, HasSubstr("MODULE HVNL01 NOT FOUND: " + path + "\n")) << hex(lost.console);
+  EXPECT_EQ(lost.status, 1);
+}
+
+// The zip a Windows organiser unpacks and uses as it is, tried as one would: unpacked
+// into a folder with a Japanese name, hvn_gather.exe run on its sample.
+TEST(GatherWindows, PackageRunsItsSampleAsTheLinuxBuildDoes) {
+  const char* package = std::getenv("HVN_PACKAGE");
+  if (package == nullptr || !under_wine())
+    GTEST_SKIP() << "the Windows package is tried under wine (./run-tests sets HVN_PACKAGE)";
+  RunFolder folder;
+  folder.make_dir("句会の道具");
+  RunResult unpacked = folder.run("cmake", "", {"-E", "chdir", folder.path("句会の道具"), "cmake", "-E", "tar", "xf", package});
+  ASSERT_EQ(unpacked.status, 0) << unpacked.console;
+  fs::path top = *fs::directory_iterator(folder.path("句会の道具"));
+  for (const char* file : {"hvn_gather.exe", "HVNR100.exe", "HVNR200.exe", "HVNR300.exe", "HVNL01.dll",
+                           "hvn_check.exe", "guide.txt", "check-page.png", "check-page-phone.png",
+                           "sample/kaiku.log", "sample/senku.log"})
+    EXPECT_TRUE(fs::is_regular_file(top / file)) << file;
+  // The guide as doc/ has it, for any Notepad: a byte-order mark and CR LF.
+  std::string guide = read_file((top / "guide.txt").string());
+  EXPECT_EQ(guide, "\xEF\xBB\xBF" + crlf(read_file(HVN_SOURCE_DIR "/doc/organiser.md")));
+  std::string gathering = (top / "sample").string();
+  RunResult r = folder.program("hvn_gather", "", top.string(), {gathering, "--number", "12"});
+  EXPECT_EQ(r.status, 0) << r.console;
+  std::string relative = fs::relative(gathering, folder.path("")).string();
+  EXPECT_EQ(folder.get(relative + "/kekka.txt"), sample("expected/kekka.txt"));
+  EXPECT_EQ(folder.get(relative + "/check.utf-8.txt"), sample("expected/check.utf-8.txt"));
+  EXPECT_EQ(folder.get(relative + "/check.html"), sample("expected/check.html"));
+}
+
+}  // namespace
+}  // namespace hvn::gather

@@ -1,0 +1,197 @@
+// The organiser's text work around the programs, which read, show and write Shift-JIS
+// only: a post read as UTF-8 or Shift-JIS into the Shift-JIS the programs read, and the
+// programs' files and console shown in UTF-8. Every converter streams: it takes its input
+// in pieces of any size, holds at most one character and a line end between them, keeps
+// the first few problems and counts the rest, and gives the same output however the input
+// is cut. Characters go through code page 932 of the system (cp932.h). Messages are
+// Japanese, in UTF-8.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace hvn::text {
+
+enum class Encoding {
+  kAscii,      // no byte above 7F: the same bytes in both encodings
+  kUtf8,       // valid UTF-8 with at least one byte above 7F
+  kShiftJis,   // not UTF-8, and every byte sequence is a code page 932 character
+  kNeither,
+};
+
+// What a first reading of a post tells, before anything is written. Lines count from 1,
+// and LF, CR LF and a lone CR each end one, as editors and the copy have them.
+struct Survey {
+  Encoding encoding = Encoding::kAscii;
+  // For kNeither: the lines where each reading first fails. A NUL byte fails both:
+  // text has none, UTF-16 has many.
+  std::size_t not_utf8_line = 0;
+  std::size_t not_shift_jis_line = 0;
+  bool blank = true;  // nothing but spaces, tabs and line ends (and a byte-order mark)
+};
+
+class Surveyor {
+ public:
+  // Told, at the end of each line, its first bytes (up to the size given, a leading
+  // byte-order mark left out) and its number: where a caller finds marks of its own.
+  using LineStart = std::function<void(std::string_view bytes, std::size_t line)>;
+  Surveyor() = default;
+  Surveyor(std::size_t start_size, LineStart line_start)
+      : start_size_(start_size), line_start_told_(std::move(line_start)) {}
+  void feed(std::string_view bytes);
+  Survey finish();
+
+ private:
+  void end_line();
+
+  Survey survey_;
+  std::size_t line_ = 1;
+  bool after_cr_ = false;
+  bool utf8_failed_ = false, shift_jis_failed_ = false;
+  std::string utf8_held_;        // an incomplete UTF-8 character
+  std::string shift_jis_held_;   // a lead byte
+  std::size_t start_size_ = 0;
+  LineStart line_start_told_;
+  std::string line_start_;       // the first bytes of the line
+  std::uint64_t offset_ = 0;
+  std::size_t mark_matched_ = 0;  // leading bytes of a byte-order mark
+};
+Survey survey(std::string_view bytes);
+
+// A character or byte a conversion could not take as it is: its line and what was done.
+struct Problem {
+  std::size_t line;
+  std::string message;  // «「😀」(U+1F600) は Shift-JIS にないので 〓 にしました»
+};
+
+// The problems of one file: the first `kept` with their messages, the rest counted only,
+// so that a file of nothing but emoji costs no more than any other.
+class Problems {
+ public:
+  explicit Problems(std::size_t kept) : kept_(kept) {}
+  bool keeps_more() const { return list_.size() < kept_; }
+  void add(std::size_t line, std::string message);  // called only while keeps_more()
+  void count_one() { ++total_; }
+  const std::vector<Problem>& kept() const { return list_; }
+  std::size_t total() const { return total_; }
+
+ private:
+  std::size_t kept_;
+  std::vector<Problem> list_;
+  std::size_t total_ = 0;
+};
+
+// How many problems of a file the organiser is shown.
+inline constexpr std::size_t kProblemsShown = 20;
+
+// A post into the Shift-JIS the programs read, line for line: LF line ends, a leading
+// byte-order mark dropped. Each character without a Shift-JIS form, each control
+// character (C0 but TAB and the line ends, DEL, C1), each character that displays nothing
+// (tag characters, joiners, direction marks) and each byte that starts no character
+// becomes 〓 (81 AC) and one problem, so that none of them reaches the programs or the
+// files they write. Forms that the board shows for one Shift-JIS character come to it
+// (〜 and ～ both give 81 60); ¥ and ‾ take their Shift-JIS bytes 5C and 7E.
+class PostConverter {
+ public:
+  // kAscii and kUtf8 are read as UTF-8, kShiftJis as it is (checked all the same).
+  explicit PostConverter(Encoding from, std::size_t kept = kProblemsShown);
+  void feed(std::string_view bytes, std::string& out);  // appends to `out`
+  void finish(std::string& out);
+  const Problems& problems() const { return problems_; }
+
+ private:
+  void take(char32_t code, std::string_view raw, std::string& out);
+  void take_shift_jis(std::string_view raw, std::string& out);
+  void line_end(char c, std::string& out);
+  void geta(std::string& out);
+  template <class Message>
+  void problem(Message message);
+
+  bool from_utf8_;
+  bool started_ = false;  // for the byte-order mark
+  bool after_cr_ = false;
+  std::size_t line_ = 1;
+  std::string held_;
+  Problems problems_;
+};
+
+// A Shift-JIS file (the listing, the check report, a run log) into UTF-8, line ends as
+// they are. A byte that starts no character becomes U+FFFD (and one problem), a control
+// byte but TAB and the line ends its mark of the Control Pictures block: the copy never
+// acts on a terminal it is shown on.
+class Utf8Converter {
+ public:
+  explicit Utf8Converter(std::size_t kept = kProblemsShown);
+  void feed(std::string_view bytes, std::string& out);
+  void finish(std::string& out);
+  const Problems& problems() const { return problems_; }
+
+ private:
+  void take(char32_t code, std::string_view raw, std::string& out);
+
+  std::size_t line_ = 1;
+  std::string held_;
+  Problems problems_;
+};
+
+// All of a text at once, with all its problems.
+std::vector<Problem> to_shift_jis(std::string_view utf8, std::string& shift_jis);
+std::vector<Problem> to_utf8(std::string_view shift_jis, std::string& utf8);
+
+// An answer given to a program: `keys` (UTF-8) shown after `prompt` (the program's own
+// Shift-JIS bytes), as a terminal would have echoed them.
+struct Answer {
+  std::string prompt, keys;
+};
+
+// The programs' console (Shift-JIS) shown in UTF-8, each character as soon as it is
+// complete. Control bytes show as the marks of the Control Pictures block (ESC as ␛),
+// never reaching the terminal as commands; LF stays the line end and takes the spaces
+// before it (the programs pad their fields), a CR just before it too.
+class ConsoleFilter {
+ public:
+  // `answers` in the order their prompts come, each shown once, with a line end.
+  explicit ConsoleFilter(std::vector<Answer> answers = {});
+  // The UTF-8 of the characters completed by `bytes`; a lead byte at the end of `bytes`,
+  // and spaces that may end a line, wait for more.
+  std::string feed(std::string_view bytes);
+  // At the end of the input: U+FFFD for a byte still waiting, and a line end for a line
+  // left open (the closing prompt, answered with Enter).
+  std::string finish();
+
+ private:
+  void take(char32_t code, std::string_view raw, std::string& out);
+  void show_held_spaces(std::string& out);
+
+  std::string held_;         // a lead byte
+  std::string spaces_;       // spaces and CRs that a line end would drop
+  std::string recent_;       // the last bytes, for the next prompt to be found in
+  std::vector<Answer> answers_;
+  std::size_t next_answer_ = 0;
+  bool line_open_ = false;   // something shown since the last line end
+};
+
+// UTF-8 a character at a time, for a page that shows every character of a post: the
+// character at the start of `bytes` (not empty), `length` its bytes; a byte that starts
+// none, a character cut short included, is one byte of code kNotUtf8.
+inline constexpr char32_t kNotUtf8 = 0xFFFFFFFE;
+struct Utf8Char {
+  std::size_t length;
+  char32_t code;
+};
+Utf8Char utf8_char(std::string_view bytes);
+std::string utf8_of(char32_t code);
+// True for a character that shows nothing, or turns what follows it (joiners, direction
+// marks, variation selectors): the characters no copy keeps.
+bool is_invisible(char32_t code);
+
+// `utf8` made safe to show on a terminal: control characters as their marks (C1 and
+// characters that display nothing as U+FFFD), bytes that are not UTF-8 as U+FFFD.
+std::string shown(std::string_view utf8);
+
+}  // namespace hvn::text

@@ -1,0 +1,277 @@
+// The text layer in-process: a post surveyed and converted however it is cut, the
+// programs' files and console in UTF-8, Shift-JIS a character at a time. Literals
+// here are UTF-8 (this target's execution character set); Shift-JIS is written in hex or
+// read from the sample.
+#include "text/conversion.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/tests/run_folder.h"
+#include "text/shift_jis.h"
+#include "text/tests/sample.h"
+
+namespace hvn::text {
+namespace {
+
+using namespace test;  // RunFolder, hex, padded ...: the helpers every test uses
+
+using text::Encoding;
+using text::Problem;
+
+// `bytes` fed in pieces of `size` bytes (the last one shorter).
+template <class Converter>
+std::string fed_in_pieces(Converter& converter, std::string_view bytes, std::size_t size) {
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); i += size) converter.feed(bytes.substr(i, size), out);
+  converter.finish(out);
+  return out;
+}
+
+struct SurveyCase {
+  const char* name;
+  std::string bytes;
+  Encoding encoding;
+  std::size_t not_utf8_line, not_shift_jis_line;
+  bool blank;
+};
+
+TEST(TextSurvey, TellsAsciiUtf8ShiftJisNeitherAndBlank) {
+  const SurveyCase cases[] = {
+      {"empty", "", Encoding::kAscii, 0, 0, true},
+      {"spaces, tabs and line ends", " \t\r\n\n \r", Encoding::kAscii, 0, 0, true},
+      {"a byte-order mark and a line end", "\xEF\xBB\xBF\r\n", Encoding::kUtf8, 0, 0, true},
+      {"a full-width space is text", "\xE3\x80\x80\n", Encoding::kUtf8, 0, 0, false},
+      {"ascii", "00123/00045 abc\r\n", Encoding::kAscii, 0, 0, false},
+      {"utf-8", "春の風\n以上\n", Encoding::kUtf8, 0, 0, false},
+      {"shift-jis", as_shift_jis("春の風\n以上\n"), Encoding::kShiftJis, 0, 0, false},
+      {"shift-jis half-width katakana", "\xB1\xB2\n", Encoding::kShiftJis, 0, 0, false},
+      {"overlong utf-8 is no utf-8", "\xC0\xAF", Encoding::kShiftJis, 0, 0, false},
+      {"neither", "abc\n\n\xFF\xFE\n", Encoding::kNeither, 3, 3, false},
+      {"lone cr and cr lf each end one line", "a\rb\r\nc\n\xFF", Encoding::kNeither, 4, 4, false},
+      {"utf-16", std::string("a\0b\0", 4), Encoding::kNeither, 1, 1, false},
+      {"shift-jis, then utf-8", as_shift_jis("以上\n") + "以上\n", Encoding::kNeither, 1, 2, false},
+      {"utf-8 cut at the end is no utf-8", "ab\n\xE4\xB8", Encoding::kShiftJis, 0, 0, false},
+      {"a lead byte at the end", "abc\n\x88", Encoding::kNeither, 2, 2, false},
+  };
+  for (const SurveyCase& c : cases) {
+    for (std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{4096}}) {
+      SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
+      text::Surveyor surveyor;
+      for (std::size_t i = 0; i < c.bytes.size(); i += piece) surveyor.feed(std::string_view(c.bytes).substr(i, piece));
+      text::Survey got = surveyor.finish();
+      EXPECT_EQ(got.encoding, c.encoding);
+      EXPECT_EQ(got.not_utf8_line, c.not_utf8_line);
+      EXPECT_EQ(got.not_shift_jis_line, c.not_shift_jis_line);
+      EXPECT_EQ(got.blank, c.blank);
+    }
+  }
+}
+
+TEST(TextSurvey, TellsEachLineStartHoweverTheInputIsCut) {
+  // Line 1 behind a byte-order mark; a CR LF, a lone CR and an LF each end one line.
+  const std::string post = "\xEF\xBB\xBF" "abcdef\r\nxy\rlong line\n\nz";
+  for (std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{4096}}) {
+    SCOPED_TRACE(piece);
+    std::vector<std::string> told;
+    text::Surveyor surveyor(4, [&](std::string_view start, std::size_t line) {
+      told.push_back(std::to_string(line) + ":" + std::string(start));
+    });
+    for (std::size_t i = 0; i < post.size(); i += piece) surveyor.feed(std::string_view(post).substr(i, piece));
+    EXPECT_EQ(surveyor.finish().encoding, Encoding::kUtf8);
+    EXPECT_EQ(told, (std::vector<std::string>{"1:abcd", "2:xy", "3:long", "4:", "5:z"}));
+  }
+  EXPECT_EQ(text::survey(sample("senku.log")).encoding, Encoding::kShiftJis);
+}
+
+struct ConvertCase {
+  const char* name;
+  std::string utf8, shift_jis;
+};
+
+TEST(TextPostConverter, ConvertsWhatHasAShiftJisFormLineForLine) {
+  const ConvertCase cases[] = {
+      {"verse and line ends", "春の風　ゆるり\r\n夏\r秋\n", "\x8F\x74\x82\xCC\x95\x97\x81\x40\x82\xE4\x82\xE9\x82\xE8\n\x89\xC4\n\x8F\x48\n"},
+      {"byte-order mark dropped", "\uFEFF以上\n", "\x88\xC8\x8F\xE3\n"},
+      {"tab stays", "a\tb", "a\tb"},
+      // A browser writes 81 60 as U+301C or U+FF5E, 81 7C as U+2212 or U+FF0D, and so on.
+      {"wave dash and minus, both forms", "〜～−－", "\x81\x60\x81\x60\x81\x7C\x81\x7C"},
+      {"double bar, dash, cent, pound, not", "‖∥—―¢£¬", "\x81\x61\x81\x61\x81\x5C\x81\x5C\x81\x91\x81\x92\x81\xCA"},
+      {"yen sign and overline: their Shift-JIS bytes", "¥‾", "\x5C\x7E"},
+      {"half-width katakana", "ｱｲ", "\xB1\xB2"},
+  };
+  for (const ConvertCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string out;
+    EXPECT_TRUE(text::to_shift_jis(c.utf8, out).empty());
+    EXPECT_EQ(out, c.shift_jis) << hex(out);
+  }
+}
+
+TEST(TextPostConverter, MakesEveryOtherCharacterGetaWithAProblem) {
+  const Problem expected[] = {
+      {2, "「😀」(U+1F600) は Shift-JIS にないので 〓 にしました"},
+      {4, "「🌸」(U+1F338) は Shift-JIS にないので 〓 にしました"},
+      {4, "「é」(U+00E9) は Shift-JIS にないので 〓 にしました"},
+      {5, "制御文字 U+009B を 〓 にしました"},
+      {5, "UTF-8 の文字にならないバイト C3 を 〓 にしました"},
+      {6, "制御文字 U+001B を 〓 にしました"},
+      {6, "制御文字 U+007F を 〓 にしました"},
+      {7, "表示されない文字 U+E0041 を 〓 にしました"},
+      {7, "表示されない文字 U+202E を 〓 にしました"},
+      {7, "表示されない文字 U+200B を 〓 にしました"},
+  };
+  std::string input = "春の風\n風😀と\n\n🌸 café\n\u009B\xC3(\n\x1B[2J\x7F\n"
+                      "a\U000E0041\u202E\u200Bb";
+  std::string out;
+  std::vector<Problem> problems = text::to_shift_jis(input, out);
+  const std::string geta = "\x81\xAC";
+  EXPECT_EQ(out, as_shift_jis("春の風\n風") + geta + as_shift_jis("と\n\n") + geta + " caf" +
+                     geta + "\n" + geta + geta + "(\n" + geta + "[2J" + geta + "\na" + geta +
+                     geta + geta + "b")
+      << hex(out);
+  ASSERT_EQ(problems.size(), std::size(expected));
+  for (std::size_t i = 0; i < problems.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(problems[i].line, expected[i].line);
+    EXPECT_EQ(problems[i].message, expected[i].message);
+  }
+}
+
+TEST(TextPostConverter, ChecksAShiftJisPostAsItCopiesIt) {
+  text::PostConverter converter(Encoding::kShiftJis);
+  std::string in = sample("senku.log") + "\x1B[31m\x80\r\n\x88";
+  std::size_t lines = static_cast<std::size_t>(std::count(in.begin(), in.end(), '\n'));
+  std::string out = fed_in_pieces(converter, in, 7);
+  EXPECT_EQ(out, sample("senku.log") + "\x81\xAC[31m\x81\xAC\n\x81\xAC");
+  ASSERT_EQ(converter.problems().total(), 3u);
+  EXPECT_EQ(converter.problems().kept()[0].message, "制御文字 U+001B を 〓 にしました");
+  EXPECT_EQ(converter.problems().kept()[0].line, lines);
+  EXPECT_EQ(converter.problems().kept()[1].message, "Shift-JIS の文字にならないバイト 80 を 〓 にしました");
+  EXPECT_EQ(converter.problems().kept()[2].line, lines + 1);
+}
+
+// However the input is cut, the copy is the same, with as many lines, and all of it
+// Shift-JIS without a control byte.
+TEST(TextPostConverter, GivesTheSameCopyHoweverTheInputIsCut) {
+  std::string input = "\uFEFF春の風\r\n😀\r\r\n〜\x1B\xE3\x81\n\xF0\x9F\x98\x80\xC3(\xE0\x80\xAF"
+                      "\t\U000E0001end";
+  std::string whole;
+  text::to_shift_jis(input, whole);
+  for (std::size_t piece = 1; piece <= 5; ++piece) {
+    SCOPED_TRACE(piece);
+    text::PostConverter converter(Encoding::kUtf8);
+    EXPECT_EQ(fed_in_pieces(converter, input, piece), whole);
+  }
+  EXPECT_EQ(std::count(whole.begin(), whole.end(), '\n'), 4);
+  EXPECT_EQ(text::survey(whole).encoding, Encoding::kShiftJis);
+}
+
+// The fault of old: each character without a form counted the lines from the start. A
+// megabyte of emoji now takes about as long as a megabyte of anything, its problems kept
+// to the first 20 and the rest counted, and the converter holds no more than a character.
+TEST(TextPostConverter, TakesAMegabyteOfEmojiInWellUnderASecond) {
+  std::string line;
+  for (int i = 0; i < 25; ++i) line += "😀";
+  line += "\n";
+  std::string post;
+  while (post.size() < (1 << 20)) post += line;
+  text::PostConverter converter(Encoding::kUtf8);
+  std::string out;
+  std::clock_t start = std::clock();
+  for (std::size_t i = 0; i < post.size(); i += 65536) {
+    converter.feed(std::string_view(post).substr(i, 65536), out);
+    out.clear();
+  }
+  converter.finish(out);
+  double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+#if !defined(__SANITIZE_ADDRESS__)
+  EXPECT_LT(seconds, 0.5);
+#endif
+  std::printf("a megabyte of emoji: %.3f s\n", seconds);
+  EXPECT_EQ(converter.problems().kept().size(), text::kProblemsShown);
+  EXPECT_EQ(converter.problems().total(), post.size() / line.size() * 25);
+  EXPECT_EQ(converter.problems().kept().back().line, 1u);
+}
+
+TEST(TextUtf8Converter, SampleRoundTrips) {
+  for (const char* name : {"kaiku.log", "senku.log", "expected/kekka.txt"}) {
+    SCOPED_TRACE(name);
+    std::string shift_jis = sample(name), there, back;
+    EXPECT_TRUE(text::to_utf8(shift_jis, there).empty());
+    EXPECT_EQ(text::survey(there).encoding, Encoding::kUtf8);
+    EXPECT_TRUE(text::to_shift_jis(there, back).empty());
+    EXPECT_EQ(back, shift_jis);
+  }
+}
+
+TEST(TextUtf8Converter, ShowsACutCharacterAsReplacementAndControlsAsMarks) {
+  // Cut at a field's width: 88 is the first byte of a character whose second byte is lost.
+  std::string out;
+  std::vector<Problem> problems =
+      text::to_utf8(as_shift_jis("以上") + "\r\n" + as_shift_jis("（小春・") + "\x88\n\x1B[2J\t\x7F\x88", out);
+  EXPECT_EQ(out, "以上\r\n（小春・\uFFFD\n␛[2J\t␡\uFFFD");
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_EQ(problems[0].line, 2u);
+  EXPECT_EQ(problems[0].message, "Shift-JIS の文字にならないバイト 88 を U+FFFD（\uFFFD）で表しました");
+  EXPECT_EQ(problems[1].line, 3u);
+}
+
+TEST(TextConsoleFilter, WritesEachCharacterOnceComplete) {
+  text::ConsoleFilter filter;
+  EXPECT_EQ(filter.feed("\x83\x8D"), "ロ");
+  EXPECT_EQ(filter.feed("\x83"), "");  // the first byte of グ alone
+  EXPECT_EQ(filter.feed("\x4F : \x88 x"), "グ : \uFFFD x");
+  EXPECT_EQ(filter.feed("\x88"), "");
+  EXPECT_EQ(filter.finish(), "\uFFFD\n");
+  EXPECT_EQ(filter.finish(), "");
+}
+
+struct ConsoleCase {
+  const char* name;
+  std::vector<text::Answer> answers;
+  std::vector<std::string> feeds;  // Shift-JIS
+  std::string shown;               // UTF-8, with what finish adds
+};
+
+TEST(TextConsoleFilter, ShowsLinesWithoutTrailingSpacesControlsAsMarksAnswersAfterPrompts) {
+  using namespace std::string_literals;
+  const std::string order_prompt = as_shift_jis("ログ昇順：1  降順：2  Key-in  ");
+  const ConsoleCase cases[] = {
+      {"trailing spaces go, inner ones stay", {}, {"ab  cd   \n", "x \n"}, "ab  cd\nx\n"},
+      {"spaces wait for what follows", {}, {"ab ", " \n", "c ", " d"}, "ab\nc  d\n"},
+      {"full-width spaces stay", {}, {"\x81\x40\x81\xA6\x81\x40\n"}, "　※　\n"},
+      {"control bytes as marks", {}, {"\x1b[2J\tx\x7f\x00y\x1f\n"s}, "␛[2J␉x␡␀y␟\n"},
+      {"cr lf is a line end, a lone cr a mark", {}, {"a \r", "\nb\rc\r\n"}, "a\nb␍c\n"},
+      {"bytes that lead nothing", {}, {"\x80\xA0\xFD\xFF\x85\x40\n"}, "\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD@\n"},
+      {"the closing prompt ends its line at the end", {}, {as_shift_jis("Enter keyを押してください : ")},
+       "Enter keyを押してください :\n"},
+      {"the answer after its prompt, once", {{order_prompt, "1"}},
+       {order_prompt.substr(0, 9), order_prompt.substr(9), as_shift_jis("小春選\nKey-in  ")},
+       "ログ昇順：1  降順：2  Key-in  1\n小春選\nKey-in\n"},
+      {"answers in their order", {{"A:", "1"}, {"B:", "2"}}, {"B: A: B: A:\n"}, "B: A:1\n B:2\n A:\n"},
+  };
+  for (const ConsoleCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    text::ConsoleFilter filter(c.answers);
+    std::string shown;
+    for (const std::string& bytes : c.feeds) shown += filter.feed(bytes);
+    shown += filter.finish();
+    EXPECT_EQ(shown, c.shown) << hex(shown);
+  }
+}
+
+TEST(TextShown, MakesAnyTextSafeOnATerminal) {
+  EXPECT_EQ(text::shown("句会/12"), "句会/12");
+  EXPECT_EQ(text::shown("g\n\x1B[2J\xFF\u202E\x80"), "g␊␛[2J\uFFFD\uFFFD\uFFFD");
+  EXPECT_EQ(text::shown("\xE5\x8F"), "\uFFFD\uFFFD");
+}
+
+}  // namespace
+}  // namespace hvn::text
