@@ -241,9 +241,10 @@ class Page {
   void table();
   void senku();
   void kaiku();
-  void line_link(const Item& item, bool senku);
+  void item_link(const Item& item, bool senku);
   void note(const Note& note, bool senku, std::size_t line);
-  void lines_named(const Note& note, bool senku, std::size_t line);
+  void finding_of(const Note& note, bool senku, std::size_t line);
+  void line_link(std::size_t number, bool senku, bool named = false);
   void verse_meant(const Item& item);
   std::string_view mark_of(const Note& n) const { return mark(*n.item, n.selection); }
   bool is_fix(const Note& n) const { return n.item->kind != Item::kChosen; }
@@ -286,23 +287,18 @@ void Page::head() {
 // The lines a mark is on, as links, in line order.
 void Page::fix_links(std::string_view which) {
   for (const Note& n : senku_notes_)
-    if (is_fix(n) && mark_of(n) == which) line_link(*n.item, true);
+    if (is_fix(n) && mark_of(n) == which) item_link(*n.item, true);
   for (const Note& n : kaiku_notes_)
-    if (is_fix(n) && mark_of(n) == which) line_link(*n.item, false);
+    if (is_fix(n) && mark_of(n) == which) item_link(*n.item, false);
 }
 
-void Page::line_link(const Item& item, bool senku) {
-  if (item.line == 0) {
-    w_.raw("<a href=\"#kaiku\">kaiku.log</a> ");
-    return;
-  }
-  w_.raw(senku ? "<a href=\"#s" : "<a href=\"#k");
-  w_.number(item.line);
-  w_.raw("\">");
-  w_.raw(senku ? "" : "kaiku.log ");
-  w_.number(item.line);
-  w_.say("行");
-  w_.raw("</a> ");
+// Where an item is: its line, kaiku.log's named so; the verse list for one of no line.
+void Page::item_link(const Item& item, bool senku) {
+  if (item.line == 0)
+    w_.raw("<a href=\"#kaiku\">kaiku.log</a>");
+  else
+    line_link(item.line, senku, !senku);
+  w_.raw(" ");
 }
 
 void Page::summary() {
@@ -388,9 +384,8 @@ void Page::fixes() {
           opened = any = true;
         }
         w_.raw("<li>");
-        line_link(*n.item, senku);
-        w_.say(std::string(which) + finding(*n.item, n.selection, n.post, report_));
-        lines_named(n, senku, n.item->line);
+        item_link(*n.item, senku);
+        finding_of(n, senku, n.item->line);
         w_.raw("</li>\n");
       }
     };
@@ -508,32 +503,36 @@ void Page::verse_meant(const Item& item) {
 void Page::note(const Note& n, bool senku, std::size_t line) {
   std::string_view which = mark_of(n);
   w_.raw(which == "★" ? "<div class=\"n s\">" : which == "☆" ? "<div class=\"n w\">" : "<div class=\"n\">");
-  w_.say(std::string(which) + finding(*n.item, n.selection, n.post, report_));
-  lines_named(n, senku, line);
+  finding_of(n, senku, line);
   if (n.item->kind == Item::kNear || n.item->kind == Item::kNotRead) verse_meant(*n.item);
   w_.raw("</div>\n");
 }
 
-// Links to the lines a note names besides its own.
-void Page::lines_named(const Note& n, bool senku, std::size_t line) {
+// A note's mark and words, then links to the lines it names: all of them after words
+// that list them, else those besides its own line.
+void Page::finding_of(const Note& n, bool senku, std::size_t line) {
+  std::string words = std::string(mark_of(n)) + finding(*n.item, n.selection, n.post, report_);
+  w_.say(words);
+  bool lists = words.ends_with("：");
   // A re-post names the post it yields to, or the one it withdrew.
-  if (n.item->kind == Item::kRepost && senku) {
-    w_.raw(" <a href=\"#s");
-    w_.number(n.item->value);
-    w_.raw("\">");
-    w_.number(n.item->value);
-    w_.say("行");
-    w_.raw("</a>");
+  std::vector<std::size_t> named;
+  if (n.item->kind == Item::kRepost && senku) named.push_back(n.item->value);
+  for (const Line& quoted : n.item->quoted)
+    if (lists || quoted.number != line) named.push_back(quoted.number);
+  for (std::size_t number : named) {
+    w_.raw(" ");
+    line_link(number, senku);
   }
-  for (const Line& quoted : n.item->quoted) {
-    if (quoted.number == line) continue;
-    w_.raw(senku ? " <a href=\"#s" : " <a href=\"#k");
-    w_.number(quoted.number);
-    w_.raw("\">");
-    w_.number(quoted.number);
-    w_.say("行");
-    w_.raw("</a>");
-  }
+}
+
+void Page::line_link(std::size_t number, bool senku, bool named) {
+  w_.raw(senku ? "<a href=\"#s" : "<a href=\"#k");
+  w_.number(number);
+  w_.raw("\">");
+  if (named) w_.raw("kaiku.log ");
+  w_.number(number);
+  w_.say("行");
+  w_.raw("</a>");
 }
 
 void Page::senku() {
