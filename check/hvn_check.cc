@@ -102,7 +102,6 @@ void check_posts(const std::string& working_folder, char order, Report& report) 
     env.run(*list_program);
   }
   if (!report.stopped.empty()) return;
-  list.finish();
 
   auto program = std::make_unique<hvnr200::Hvnr200>();
   InProcess env;
@@ -113,8 +112,6 @@ void check_posts(const std::string& working_folder, char order, Report& report) 
   ScanWatch watch(*program, report);
   program->observer = &watch;
   env.run(*program);
-  report.ascending = program->ascending();
-  watch.finish();
   if (report.stopped.empty()) compare_verses(list.verses(), report);
 }
 

@@ -1,6 +1,8 @@
 #include "check/look_alike.h"
 
+#include "selection/post_header.h"
 #include "text/shift_jis.h"
+#include "verselist/dashed_line.h"
 
 namespace hvn::check {
 
@@ -63,14 +65,12 @@ std::optional<HeaderShape> header_shape(std::string_view line) {
   shape.second = digits_at(line, at);
   for (std::size_t digits : {shape.first_digits(), shape.second_digits()})
     if (digits < kFewestDigits || digits > kMostDigits) return std::nullopt;
-  bool header = shape.before.empty() && !shape.full_width_digits() && !shape.full_width_slash() &&
-                shape.first.size() == 5 && shape.second.size() == 5;
-  if (header) return std::nullopt;
+  if (hvnr200::is_post_header(line)) return std::nullopt;
   return shape;
 }
 
 bool is_dash_like(std::string_view line) {
-  if (line.substr(0, 5) == "-----") return false;
+  if (hvnr100::is_dashed_line(line)) return false;
   std::size_t dashes = 0;
   bool other = false;
   for_each_char(without_spaces(line), [&](std::string_view c) {

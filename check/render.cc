@@ -8,6 +8,8 @@
 #include "check/look_alike.h"
 #include "check/render.h"
 #include "text/shift_jis.h"
+#include "verselist/dashed_line.h"
+#include "verselist/hvnr100.h"
 
 namespace hvn::check {
 
@@ -207,7 +209,7 @@ std::string finding(const Item& item, const Selection* selection, const Post* po
       std::string out = "区切り線に似た行：";
       out += item.verse != 0 ? std::to_string(item.verse) + "番の句として読みました"
                              : "区切り線と見なしません";
-      if (without_leading_spaces(item.quoted.front().text).starts_with("-----"))
+      if (hvnr100::is_dashed_line(without_leading_spaces(item.quoted.front().text)))
         return out + "。行頭の空白を消せば区切り線です";
       return out + "。区切り線は行頭から半角の「-」を５つ以上です";
     }
@@ -217,7 +219,9 @@ std::string finding(const Item& item, const Selection* selection, const Post* po
     case Item::kCutVerse: {
       std::string text = item.quoted.front().text;
       std::size_t at = 0;
-      while (at < text.size() && at + char_at(text, at).size() <= 56)
+      // The bytes HVNR100 compares, whole characters.
+      constexpr std::size_t kCompared = sizeof(hvnr100::OtRec::O_TEXT_CMP);
+      while (at < text.size() && at + char_at(text, at).size() <= kCompared)
         at += char_at(text, at).size();
       return "句が長すぎます：" + std::to_string(item.verse) + "番の５６バイトより後の「" +
              text.substr(at) + "」は比べません。この句をそのまま写した選句は数えられません";

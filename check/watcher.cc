@@ -30,36 +30,97 @@ ScanWatch::ScanWatch(const hvnr200::Hvnr200& program, Report& report)
 
 void ScanWatch::verse_stored(std::size_t, const hvnr200::KaikuEntry& entry) {
   matcher_.add(entry.T_TEXT_CMP.view());
+  report_.verses.push_back(trimmed(entry.T_TEXT_ORG));
 }
 
 void ScanWatch::line_read(std::size_t number, std::string_view text) {
-  settle();
-  conclude();
-  report_.lines = number;
+  read_ = {number, quoted_text(text)};
+  read_as_is_ = text;
   report_.took.resize(number, Took::kBlank);
-  // The program's own rule: a line that normalises to nothing is never examined.
-  Text<78> as_read(text), normalised;
-  p_.normalise(as_read, normalised);
-  if (normalised.is_spaces()) return;
-  current_ = {number, quoted_text(text)};
-  normalised_ = normalised;
-  fate_ = {};
-  concluded_ = false;
-  pending_ = true;
 }
 
-void ScanWatch::post_header(std::size_t) {
-  fate_.header = true;
-  settle_as(true);
+namespace {
+
+// What the page says the scan made of a line.
+Took took_of(const hvnr200::ScannedLine& line) {
+  using hvnr200::ScannedLine;
+  switch (line.fate) {
+    case ScannedLine::kCounted:
+    case ScannedLine::kNoVerse:
+    case ScannedLine::kChosenTwice: return Took::kSelectionLine;
+    case ScannedLine::kClosesSelection:
+    case ScannedLine::kSkippedTo: return Took::kHeader;
+    default: break;
+  }
+  if (line.post_header) return Took::kHeader;
+  switch (line.fate) {
+    case ScannedLine::kStartTaken:
+    case ScannedLine::kStartReplacing:
+    case ScannedLine::kRepostRefused: return Took::kStart;
+    case ScannedLine::kEndMarker: return Took::kEndMarker;
+    case ScannedLine::kPassedAfterEndMarker: return Took::kAfterEndMarker;
+    case ScannedLine::kPassedAfterFifth: return Took::kAfterFifth;
+    default: return Took::kChatter;
+  }
 }
 
-void ScanWatch::settle() {
-  if (pending_) settle_as(false);
+}  // namespace
+
+void ScanWatch::line_examined(const hvnr200::ScannedLine& line) {
+  using hvnr200::ScannedLine;
+  // Every line is examined as it was read last: HVNR200 reads on only once it is done.
+  // Examined again, it may have blank lines after it.
+  if (!line.again && line.number != read_.number) std::abort();
+  if (!line.again) begin_line(line);
+  const std::size_t n = line.number;
+  if (n >= 1 && n <= report_.took.size()) report_.took[n - 1] = took_of(line);
+  if (line.after_fifth) {
+    passed_over_ = open().items.size();
+    open().items.push_back({Item::kPassedOver, n});
+  }
+  switch (line.fate) {
+    case ScannedLine::kRefusedQuoted:
+    case ScannedLine::kRefusedNameTooLong:
+      post().notes.push_back(
+          {Item::kNotAStart, n, line.fate == ScannedLine::kRefusedQuoted ? 1u : 0u, {current_}});
+      break;
+    case ScannedLine::kStartReplacing:
+      withdraw_earlier(trimmed(line.name));
+      take_start(trimmed(line.name));
+      break;
+    case ScannedLine::kStartTaken: take_start(trimmed(line.name)); break;
+    case ScannedLine::kRepostRefused: refuse_repost(trimmed(line.name)); break;
+    case ScannedLine::kCounted: open().items.push_back({Item::kChosen, n, line.value}); break;
+    case ScannedLine::kNoVerse: open().items.push_back({Item::kNotInList, n, 0, {current_}}); break;
+    case ScannedLine::kChosenTwice:
+      open().items.push_back({Item::kChosenTwice, n, line.value, {current_}});
+      break;
+    case ScannedLine::kEndMarker:
+      if (line.value != 5) open().items.push_back({Item::kShortOfFive, n, line.value});
+      break;
+    case ScannedLine::kClosesSelection:
+      open().items.push_back({Item::kNoEndMarker, n});
+      open().items.push_back({Item::kShortOfFive, n, line.value});
+      break;
+    case ScannedLine::kPassedAfterFifth:
+      open().items[passed_over_].quoted.push_back(current_);
+      break;
+    // A name too short is no start at all: the post's lines with 選 name it if need be.
+    case ScannedLine::kRefusedNameTooShort:
+    case ScannedLine::kChatter:
+    case ScannedLine::kPassedAfterEndMarker:
+    case ScannedLine::kSkippedTo: break;
+  }
+  // A post header of the scan's may still be read as a selection line: nothing more.
+  if (!line.again && !line.post_header) note_line(line.fate);
 }
 
-void ScanWatch::settle_as(bool header) {
-  pending_ = false;
-  if (header) {
+void ScanWatch::begin_line(const hvnr200::ScannedLine& line) {
+  current_ = read_;
+  // The program's own rule: the line as the scan examines it.
+  Text<78> as_read = read_as_is_;
+  p_.normalise(as_read, normalised_);
+  if (line.post_header) {
     // A post header ends whatever the lines before it could have been.
     close_unread();
     end_post();
@@ -70,45 +131,25 @@ void ScanWatch::settle_as(bool header) {
   if (contains(current_.text, kSen)) sen_lines_.push_back(current_);
 }
 
-void ScanWatch::start_taken(std::size_t, std::string_view name) {
-  settle();
-  fate_.started = true;
-  taken_name_ = trimmed(name);
-}
-
-void ScanWatch::start_refused(std::size_t number, StartRefusal why) {
-  settle();
-  fate_.refused = true;
-  // A name too short is no start at all: the post's lines with 選 name it if need be.
-  if (why == StartRefusal::kNameTooShort) return;
-  post().notes.push_back(
-      {Item::kNotAStart, number, why == StartRefusal::kQuoted ? 1u : 0u, {current_}});
-}
-
-void ScanWatch::no_start(std::size_t) {
-  settle();
-  fate_.no_start = true;
-}
-
-void ScanWatch::selector_registered(std::string_view, std::size_t) {
-  Selection selection{Selection::kCounted, current_, taken_name_};
+void ScanWatch::take_start(const std::string& name) {
+  Selection selection{Selection::kCounted, current_, name};
   selection.lost_posts = std::exchange(withdrawn_, {});
   open_ = {report_.posts.size() - 1, post().selections.size()};
-  counted_[taken_name_] = open_;
+  counted_[name] = open_;
   add_selection(std::move(selection));
   // Names alike once folded are told apart by the tally: say so at the later start.
   auto [alike, first] =
-      folded_names_.try_emplace(folded_codes(taken_name_, Folding::kName), taken_name_, current_);
-  if (!first && alike->second.first != taken_name_) {
+      folded_names_.try_emplace(folded_codes(name, Folding::kName), name, current_);
+  if (!first && alike->second.first != name) {
     Item note{Item::kSimilarName, current_.number, 0, {alike->second.second}};
     note.text = alike->second.first;
     open().items.push_back(std::move(note));
   }
 }
 
-void ScanWatch::selector_withdrawn(std::string_view) {
+void ScanWatch::withdraw_earlier(const std::string& name) {
   // Ascending: the earlier post of this selector is withdrawn by this one.
-  auto earlier = counted_.find(taken_name_);
+  auto earlier = counted_.find(name);
   if (earlier == counted_.end()) std::abort();  // withdrawn, yet never registered
   Selection& withdrawn = at(earlier->second);
   withdrawn.fate = Selection::kWithdrawn;
@@ -118,11 +159,11 @@ void ScanWatch::selector_withdrawn(std::string_view) {
   counted_.erase(earlier);
 }
 
-void ScanWatch::repost_refused(std::string_view) {
+void ScanWatch::refuse_repost(const std::string& name) {
   // Descending: his newer post stands, and this older one is not read.
-  auto standing = counted_.find(taken_name_);
+  auto standing = counted_.find(name);
   if (standing == counted_.end()) std::abort();  // refused for a post never registered
-  Selection selection{Selection::kRefused, current_, taken_name_};
+  Selection selection{Selection::kRefused, current_, name};
   selection.items.push_back(
       {Item::kRepost, current_.number, report_.posts[standing->second.first].header.number});
   at(standing->second).lost_posts.push_back(post().header.number);
@@ -139,51 +180,28 @@ void ScanWatch::add_selection(Selection selection) {
   post().selections.push_back(std::move(selection));
 }
 
-void ScanWatch::selection_counted(std::size_t number, std::size_t verse) {
-  settle();
-  fate_.tallied = true;
-  open().items.push_back({Item::kChosen, number, verse});
-}
-
-void ScanWatch::names_no_verse(std::size_t number) {
-  settle();
-  fate_.tallied = fate_.no_verse = true;
-  open().items.push_back({Item::kNotInList, number, 0, {current_}});
-}
-
-void ScanWatch::chosen_twice(std::size_t number, std::size_t verse) {
-  settle();
-  fate_.tallied = true;
-  open().items.push_back({Item::kChosenTwice, number, verse, {current_}});
-}
-
-void ScanWatch::closed_short(std::size_t number, std::size_t count) {
-  settle();
-  open().items.push_back({Item::kShortOfFive, number, count});
-}
-
-void ScanWatch::over_after_fifth(std::size_t number) {
-  settle();
-  passed_over_ = open().items.size();
-  open().items.push_back({Item::kPassedOver, number});
-}
-
-void ScanWatch::next_post_before_end_marker(std::size_t number) {
-  settle();
-  open().items.push_back({Item::kNoEndMarker, number});
-}
-
-void ScanWatch::passed_over(std::size_t, PassedOver why) {
-  settle();
-  fate_.passed = true;
-  fate_.why = why;
-  if (why == PassedOver::kAfterFifth) open().items[passed_over_].quoted.push_back(current_);
-}
-
-void ScanWatch::log_ended_in_selection(std::size_t count) {
-  settle();
-  // The scan closes no selection at the end of the input, and says nothing.
-  if (count != 5) open().items.push_back({Item::kEndOfLog, current_.number, count});
+void ScanWatch::scan_ended(const hvnr200::ScanTally& tally) {
+  // The scan closes no selection at the end of the input, and says nothing. The note comes
+  // after the notes on the last line, unless that line is the last of senku.log: then
+  // right after its own item, as the report has always had it.
+  if (tally.ended_in_selection && tally.open_count != 5) {
+    std::vector<Item>& in = open().items;
+    auto at = in.end();
+    if (tally.lines == current_.number)
+      at = std::find_if(in.begin(), in.end(), [&](const Item& item) {
+        return item.line == current_.number &&
+               (item.kind == Item::kChosen || item.kind == Item::kNotInList ||
+                item.kind == Item::kChosenTwice);
+      });
+    in.insert(at == in.end() ? at : at + 1, {Item::kEndOfLog, current_.number, tally.open_count});
+  }
+  close_unread();
+  end_post();
+  report_.ascending = tally.ascending;
+  report_.lines = tally.lines;
+  report_.selectors = tally.selectors.size();
+  report_.selections = tally.selections;
+  for (const hvnr200::SenkuEntry& verse : tally.verses) report_.points.push_back(verse.T_SUU);
 }
 
 void ScanWatch::ended_abnormally(const Stop& why) {
@@ -192,8 +210,9 @@ void ScanWatch::ended_abnormally(const Stop& why) {
                              why.path != nullptr ? why.path : "", std::string(why.status)});
 }
 
-ScanWatch::Place ScanWatch::here() const {
-  if (fate_.tallied) return {open_.first, true, open_.second};
+ScanWatch::Place ScanWatch::place_of(Fate fate) const {
+  if (fate == Fate::kCounted || fate == Fate::kNoVerse || fate == Fate::kChosenTwice)
+    return {open_.first, true, open_.second};
   return {report_.posts.size() - 1, false, 0};
 }
 
@@ -202,26 +221,14 @@ std::vector<Item>& ScanWatch::items(const Place& place) {
   return place.in_selection ? in.selections[place.selection].items : in.notes;
 }
 
-Took ScanWatch::took() const {
-  if (fate_.tallied) return Took::kSelectionLine;
-  if (fate_.header) return Took::kHeader;
-  if (fate_.started) return Took::kStart;
-  if (fate_.passed)
-    return fate_.why == PassedOver::kAfterFifth ? Took::kAfterFifth : Took::kAfterEndMarker;
-  if (fate_.no_start || fate_.refused) return Took::kChatter;
-  // Read in a selection and neither tallied nor a post header: what closes it.
-  return Took::kEndMarker;
-}
-
-void ScanWatch::conclude() {
-  if (concluded_) return;
-  concluded_ = true;
-  report_.took[current_.number - 1] = took();
-  if (fate_.header) {
-    // A post header of the scan's may still be read as a selection line: nothing more.
-    return;
-  }
-  Place place = here();
+void ScanWatch::note_line(Fate fate) {
+  using hvnr200::ScannedLine;
+  const bool tallied = fate == ScannedLine::kCounted || fate == ScannedLine::kNoVerse ||
+                       fate == ScannedLine::kChosenTwice;
+  const bool no_verse = fate == ScannedLine::kNoVerse;
+  const bool passed =
+      fate == ScannedLine::kPassedAfterEndMarker || fate == ScannedLine::kPassedAfterFifth;
+  Place place = place_of(fate);
   std::string_view line = normalised_.view();
   line = line.substr(0, line.find_last_not_of(' ') + 1);
   // Quoted lines are another post's words: never a selection, a header or a verse here.
@@ -231,8 +238,7 @@ void ScanWatch::conclude() {
     // over after the fifth verse.
     Item note{Item::kNotAHeader, current_.number};
     note.text = current_.text;
-    bool shown = fate_.tallied || (fate_.passed && fate_.why == PassedOver::kAfterFifth);
-    if (!shown) note.quoted = {current_};
+    if (!tallied && fate != ScannedLine::kPassedAfterFifth) note.quoted = {current_};
     items(place).push_back(std::move(note));
   }
 
@@ -255,7 +261,7 @@ void ScanWatch::conclude() {
     return true;
   };
 
-  if (!quoted && (fate_.passed || fate_.no_verse)) {
+  if (!quoted && (passed || no_verse)) {
     Text<78> examined = normalised_;
     if (p_.examine_start(examined).outcome == hvnr200::SelectionStart::kTaken) {
       close_unread();
@@ -263,18 +269,18 @@ void ScanWatch::conclude() {
       unread_.place = place;
       unread_.at = items(place).size();
       unread_.item = {Item::kUnread, current_.number,
-                      fate_.no_verse                         ? Item::kInSelection
-                      : fate_.why == PassedOver::kAfterFifth ? Item::kAfterFifth
-                                                             : Item::kAfterEndMarker};
+                      no_verse                                 ? Item::kInSelection
+                      : fate == ScannedLine::kPassedAfterFifth ? Item::kAfterFifth
+                                                               : Item::kAfterEndMarker};
       unread_.item.text = current_.text;
       // Read as selection lines, the lines are shown in the selection already.
-      if (!fate_.no_verse) unread_.item.quoted = {current_};
+      if (!no_verse) unread_.item.quoted = {current_};
       unread_.naming = 0;
       unread_.lines = 0;
       return;
     }
   }
-  if (fate_.no_verse) tell_near();
+  if (no_verse) tell_near();
   if (unread_.open && !quoted) {
     if (p_.is_end_marker(normalised_)) {
       close_unread();
@@ -288,7 +294,7 @@ void ScanWatch::conclude() {
     }
   }
   // A verse written where no selection is read: before the start, or in a post with none.
-  if (!quoted && fate_.no_start && !fate_.passed && post().selections.empty()) {
+  if (!quoted && fate == ScannedLine::kChatter && post().selections.empty()) {
     if (named() != 0) {
       items(place).push_back({Item::kNotRead, current_.number, verse});
     } else if (Near near = matcher_.nearest(line); near.verse != 0) {
@@ -306,20 +312,6 @@ void ScanWatch::close_unread() {
   if (unread_.naming == 0) return;
   std::vector<Item>& into = items(unread_.place);
   into.insert(into.begin() + static_cast<std::ptrdiff_t>(unread_.at), std::move(unread_.item));
-}
-
-void ScanWatch::finish() {
-  settle();
-  conclude();
-  close_unread();
-  end_post();
-  const hvnr200::WorkArea& w = p_.WORK_AREA;
-  report_.selectors = w.SENSYA_CNT;
-  report_.selections = w.SENKU_CNT;
-  for (std::size_t v = 1; v <= w.KCNT; ++v) {
-    report_.verses.push_back(trimmed(p_.KAIKU_TABLE[v].T_TEXT_ORG));
-    report_.points.push_back(p_.SENKU_TABLE[v].T_SUU);
-  }
 }
 
 void ScanWatch::end_post() {
@@ -347,17 +339,28 @@ void ScanWatch::end_post() {
 
 ListWatch::ListWatch(Report& report) : list_(report.verse_list), report_(report) {}
 
-void ListWatch::line_read(std::size_t number, std::string_view text) {
-  list_.lines = number;
-  current_ = {number, quoted_text(text)};
+void ListWatch::line_read(const hvnr100::ListLine& line) {
+  list_.lines = line.number;
+  current_ = {line.number, quoted_text(line.text)};
+  switch (line.fate) {
+    case hvnr100::ListLine::kBeforeList:
+      if (is_dash_like(current_.text))
+        list_.notes.push_back({Item::kDashLike, current_.number, 0, {current_}});
+      break;
+    case hvnr100::ListLine::kOpensList:
+      opened_ = true;
+      list_.opened = line.number;
+      break;
+    case hvnr100::ListLine::kClosesList:
+      closed_ = true;
+      list_.closed = line.number;
+      break;
+    case hvnr100::ListLine::kBlank: break;
+    case hvnr100::ListLine::kVerse: verse_taken(line.verse, *line.record); break;
+  }
 }
 
-void ListWatch::dashed_line(std::size_t number, Dashed what) {
-  (what == Dashed::kOpensList ? opened_ : closed_) = true;
-  (what == Dashed::kOpensList ? list_.opened : list_.closed) = number;
-}
-
-void ListWatch::verse_taken(std::size_t, std::size_t verse, const hvnr100::OtRec& record) {
+void ListWatch::verse_taken(std::size_t verse, const hvnr100::OtRec& record) {
   list_.verses = verse;
   list_.verse_lines.push_back(current_.number);
   verses_.push_back(trimmed(record.O_TEXT_ORG));
@@ -393,11 +396,6 @@ void ListWatch::verse_taken(std::size_t, std::size_t verse, const hvnr100::OtRec
   last_verse_ = current_;
 }
 
-void ListWatch::passed_over(std::size_t, PassedOver why) {
-  if (why == PassedOver::kBeforeList && is_dash_like(current_.text))
-    list_.notes.push_back({Item::kDashLike, current_.number, 0, {current_}});
-}
-
 void ListWatch::ended_abnormally(const Stop& why) {
   Stopped stopped{why.kind,
                   std::string(why.before) + std::string(why.text) + std::string(why.status),
@@ -406,8 +404,9 @@ void ListWatch::ended_abnormally(const Stop& why) {
   report_.stopped.push_back(std::move(stopped));
 }
 
-void ListWatch::finish() {
-  if (!report_.stopped.empty()) return;
+void ListWatch::list_ended(std::size_t lines, std::size_t verses) {
+  list_.lines = lines;
+  list_.verses = verses;
   // The list as a whole comes first: without its dashed lines nothing else holds.
   Item whole{Item::kNoList};
   if (opened_ && !closed_) {

@@ -1,8 +1,9 @@
 // The check report's watchers: told by HVNR200's scan, and by HVNR100's reading of the
-// verse list, what they decide, line by line, they build the Report. They read nothing of
-// a program's state while it runs but the facts they are told; the rules they need besides
-// (a blank line, a selection start, the verse a line names, the end marker) are the
-// program's own functions.
+// verse list, the fate of each line and, at the end, the tally, they build the Report.
+// They read nothing of a program's state but the facts they are told, and nothing of the
+// program after its run; the rules they need besides (normalising a line, a selection
+// start, the verse a line names, the end marker, a quote mark) are the program's own
+// functions, called while it runs.
 #pragma once
 
 #include <map>
@@ -23,43 +24,17 @@ class ScanWatch final : public hvnr200::ScanObserver {
 
   void verse_stored(std::size_t verse, const hvnr200::KaikuEntry& entry) override;
   void line_read(std::size_t number, std::string_view text) override;
-  void post_header(std::size_t number) override;
-  void start_taken(std::size_t number, std::string_view name) override;
-  void start_refused(std::size_t number, StartRefusal why) override;
-  void no_start(std::size_t number) override;
-  void selector_registered(std::string_view name, std::size_t slot) override;
-  void selector_withdrawn(std::string_view name) override;
-  void repost_refused(std::string_view name) override;
-  void selection_counted(std::size_t number, std::size_t verse) override;
-  void names_no_verse(std::size_t number) override;
-  void chosen_twice(std::size_t number, std::size_t verse) override;
-  void closed_short(std::size_t number, std::size_t count) override;
-  void over_after_fifth(std::size_t number) override;
-  void next_post_before_end_marker(std::size_t number) override;
-  void passed_over(std::size_t number, PassedOver why) override;
-  void log_ended_in_selection(std::size_t count) override;
+  void line_examined(const hvnr200::ScannedLine& line) override;
+  void scan_ended(const hvnr200::ScanTally& tally) override;
   void ended_abnormally(const Stop& why) override;
 
-  // After the run: the last post, and the tally as the program holds it.
-  void finish();
-
  private:
+  using Fate = hvnr200::ScannedLine::Fate;
   // Where a note goes: the post's own notes, or the items of one of its selections.
   struct Place {
     std::size_t post = 0;
     bool in_selection = false;
     std::size_t selection = 0;
-  };
-  // What the scan did with the line told last, gathered until the next line is read.
-  struct Fate {
-    bool tallied = false;   // a selection line, counted or not
-    bool no_verse = false;  // a selection line that names no verse
-    bool passed = false;    // passed over to the next post header
-    PassedOver why = PassedOver::kAfterEndMarker;
-    bool no_start = false;  // examined while no selection is open: no start
-    bool header = false;    // a post header
-    bool started = false;   // a selection start taken
-    bool refused = false;   // a line ending in 選 refused as a start
   };
   // A line that would open a selection among lines the scan did not read as one, with the
   // lines after it, until it is known whether they name verses.
@@ -72,19 +47,20 @@ class ScanWatch final : public hvnr200::ScanObserver {
     std::size_t lines = 0;   // lines after it
   };
 
-  // The line told last, settled once the next event shows whether it is a post header.
-  void settle();
-  void settle_as(bool header);
-  // The notes on the line told last, once all the scan did with it is known.
-  void conclude();
-  Took took() const;  // what the scan made of the line told last
+  // The line told becomes the current one, in its post.
+  void begin_line(const hvnr200::ScannedLine& line);
+  // The notes on the current line, of fate `fate`.
+  void note_line(Fate fate);
   Post& post() { return report_.posts.back(); }
   Selection& open() { return report_.posts[open_.first].selections[open_.second]; }
   Selection& at(std::pair<std::size_t, std::size_t> where) {
     return report_.posts[where.first].selections[where.second];
   }
   std::vector<Item>& items(const Place& place);
-  Place here() const;  // where the notes on the current line go
+  Place place_of(Fate fate) const;  // where the notes on the current line go
+  void take_start(const std::string& name);
+  void withdraw_earlier(const std::string& name);
+  void refuse_repost(const std::string& name);
   void add_selection(Selection selection);
   void end_post();
   void close_unread();
@@ -92,13 +68,11 @@ class ScanWatch final : public hvnr200::ScanObserver {
   const hvnr200::Hvnr200& p_;
   Report& report_;
   VerseMatcher matcher_;
-  bool pending_ = false;    // a non-blank line told and not yet settled
-  bool concluded_ = true;   // the notes on current_ are made
+  Line read_;               // the line read last, as the report quotes it
+  Text<78> read_as_is_;     // and as read
   Line current_;            // the line the scan examines
   Text<78> normalised_;     // current_ as the scan examines it
-  Fate fate_;
   Unread unread_;
-  std::string taken_name_;  // of the selection start just taken
   std::vector<Line> sen_lines_;  // lines of the current post that hold 選
   std::pair<std::size_t, std::size_t> open_ = {0, 0};  // the last selection opened
   // Where each selector's counted selection stands: a re-post finds it at once.
@@ -113,18 +87,16 @@ class ListWatch final : public hvnr100::VerseListObserver {
  public:
   explicit ListWatch(Report& report);
 
-  void line_read(std::size_t number, std::string_view text) override;
-  void dashed_line(std::size_t number, Dashed what) override;
-  void verse_taken(std::size_t number, std::size_t verse, const hvnr100::OtRec& record) override;
-  void passed_over(std::size_t number, PassedOver why) override;
+  void line_read(const hvnr100::ListLine& line) override;
+  void list_ended(std::size_t lines, std::size_t verses) override;
   void ended_abnormally(const Stop& why) override;
 
-  // After the run: the list's end.
-  void finish();
   // The verses read, as HVNR100 writes them (the text as written, trailing spaces gone).
   const std::vector<std::string>& verses() const { return verses_; }
 
  private:
+  void verse_taken(std::size_t verse, const hvnr100::OtRec& record);
+
   VerseList& list_;
   Report& report_;
   Line current_;

@@ -82,9 +82,8 @@ void Hvnr200::index_verse_texts() {
 void Hvnr200::scan_posts() {
   read_selection_line();
   while (WORK_AREA.END_FLG != "END") scan_selection_line();
-  // No step closes it: its selections count, and nothing is said.
-  if (WORK_AREA.MODE_FLG == "SEN")
-    tell(observer, &ScanObserver::log_ended_in_selection, std::size_t{WORK_AREA.SCNT});
+  // No step closes a selection still open: its selections count, and nothing is said.
+  if (observer != nullptr) observer->scan_ended(tally());
 }
 
 void Hvnr200::terminate_run() {
@@ -125,6 +124,35 @@ void Hvnr200::stop(const Stop& why) {
   show_stop(why);
   tell(observer, &ScanObserver::ended_abnormally, why);
   abnormal_end();
+}
+
+void Hvnr200::tell_fate(ScannedLine::Fate fate, std::size_t value) const {
+  ScannedLine line;
+  line.number = line_number;
+  line.fate = fate;
+  line.value = value;
+  if (fate >= ScannedLine::kStartTaken && fate <= ScannedLine::kRepostRefused)
+    line.name = W_SENSYA.view();
+  line.post_header = WORK_AREA.MSG_FLG == "NEW";
+  // Only that re-examination comes after the input has ended.
+  line.again = WORK_AREA.END_FLG == "END";
+  line.after_fifth = !line.again && fifth_ended_at == line_number;
+  observer->line_examined(line);
+}
+
+ScanTally Hvnr200::tally() const {
+  const WorkArea& w = WORK_AREA;
+  ScanTally tally;
+  tally.ascending = ascending();
+  tally.lines = TXT_FILE.records_read();
+  tally.selections = w.SENKU_CNT;
+  tally.ended_in_selection = w.MODE_FLG == "SEN";
+  tally.open_count = w.SCNT;
+  // Ascending, slots fill from 1; descending, from 100 down: oldest post first either way.
+  tally.first_slot = ascending() ? 1 : kSelectorCapacity + 1 - w.SENSYA_CNT;
+  tally.selectors = std::span(SENNAME_TABLE.entries).subspan(tally.first_slot - 1, w.SENSYA_CNT);
+  tally.verses = std::span(SENKU_TABLE.entries).first(w.KCNT);
+  return tally;
 }
 
 void Hvnr200::abnormal_end() {

@@ -7,8 +7,9 @@
 // validation and tally in tally.cc, the tally files in tally_files.cc and the messages
 // in run_messages.cc. Every fatal condition goes through stop() to abnormal_end().
 //
-// A driver may watch the scan through a ScanObserver: HVNR200 tells it what it decides,
-// where it decides, with the facts it decided on. Nothing HVNR200 does depends on it.
+// A driver may watch the scan through a ScanObserver (scan_observer.h): HVNR200 tells it
+// what it decides, where it decides, with the facts it decided on. Nothing HVNR200 does
+// depends on it.
 #pragma once
 
 #include <array>
@@ -20,6 +21,7 @@
 #include "common/log_area.h"
 #include "common/program.h"
 #include "common/record_file.h"
+#include "selection/scan_observer.h"
 
 namespace hvn::hvnr200 {
 
@@ -159,61 +161,6 @@ struct Msg32 {  // the error count
 };
 static_assert(sizeof(Msg32) == 62);
 
-// Told by HVNR200 what its scan of senku.log decides, at the point where it decides it.
-// Every call has a no-op default and changes nothing in the run. A line's number counts
-// every line of senku.log from 1, blank ones included (ICNT keeps only four digits).
-class ScanObserver {
- public:
-  // Why a line that ends in 選 (or 選句) opens no selection.
-  enum class StartRefusal {
-    kQuoted,        // it begins with a quote mark (MSG_11)
-    kNameTooLong,   // more than 16 bytes before 選 (MSG_11)
-    kNameTooShort,  // fewer than two bytes before 選: passed over without a word
-  };
-  // Why a line is not looked at while a post is skipped to the next post header.
-  enum class PassedOver {
-    kAfterEndMarker,  // after 以上
-    kAfterFifth,      // after the fifth valid selection, with no 以上 (MSG_24)
-  };
-  virtual ~ScanObserver() = default;
-
-  // Verse `verse` of the verse file, stored in the verse table as `entry`.
-  virtual void verse_stored(std::size_t /*verse*/, const KaikuEntry& /*entry*/) {}
-  // Every line read, blank ones too, with its bytes as read (TXT_REC, 78 bytes). A blank
-  // line is never examined: no other call names it.
-  virtual void line_read(std::size_t /*number*/, std::string_view /*text*/) {}
-  // The line is a post header.
-  virtual void post_header(std::size_t /*number*/) {}
-  // The line opens a selection for the selector `name` (W_SENSYA, 16 bytes), unless
-  // register_selector then refuses it as an older re-post.
-  virtual void start_taken(std::size_t /*number*/, std::string_view /*name*/) {}
-  virtual void start_refused(std::size_t /*number*/, StartRefusal /*why*/) {}
-  // The line, examined while no selection is open, does not end in 選: it opens nothing,
-  // and nothing is said of it.
-  virtual void no_start(std::size_t /*number*/) {}
-  // register_selector's outcomes: `name` recorded in `slot`; an earlier post of `name`
-  // withdrawn (ascending: this later one replaces it, MSG_12); this post refused, his
-  // newer one standing (descending, MSG_13).
-  virtual void selector_registered(std::string_view /*name*/, std::size_t /*slot*/) {}
-  virtual void selector_withdrawn(std::string_view /*name*/) {}
-  virtual void repost_refused(std::string_view /*name*/) {}
-  // A selection line: counted for `verse`; naming no verse (MSG_22); naming `verse`
-  // again in the same selection (MSG_21).
-  virtual void selection_counted(std::size_t /*number*/, std::size_t /*verse*/) {}
-  virtual void names_no_verse(std::size_t /*number*/) {}
-  virtual void chosen_twice(std::size_t /*number*/, std::size_t /*verse*/) {}
-  // The selection closed at this line with `count` valid selections, not five (MSG_23).
-  virtual void closed_short(std::size_t /*number*/, std::size_t /*count*/) {}
-  // The line after the fifth valid selection is no 以上: the selection is over (MSG_24).
-  virtual void over_after_fifth(std::size_t /*number*/) {}
-  // A post header came while the selection, of one to four, had no 以上 (MSG_24).
-  virtual void next_post_before_end_marker(std::size_t /*number*/) {}
-  virtual void passed_over(std::size_t /*number*/, PassedOver /*why*/) {}
-  // senku.log ended with a selection open, of `count` valid selections: no word of it.
-  virtual void log_ended_in_selection(std::size_t /*count*/) {}
-  virtual void ended_abnormally(const Stop& /*why*/) {}
-};
-
 // What a normalised line is as a selection start.
 struct SelectionStart {
   enum Outcome { kNone, kTaken, kQuoted, kNameTooLong, kNameTooShort };
@@ -269,8 +216,10 @@ struct Hvnr200 : ProgramBase {
   RecordFile NAM_FILE{"../data/sensya.dat", RecordFile::kFixed, FSTATUS_AREA.FSTATUS_NAM};
 
   ScanObserver* observer = nullptr;  // none unless a driver watches the run
-  // The number of the line in WI_REC, for the observer: every line counted.
+  // For the observer: the number of the line in WI_REC, every line counted, and that of
+  // the line after a fifth valid selection, where the selection ended.
   std::size_t line_number = 0;
+  std::size_t fifth_ended_at = 0;
 
   // The whole run, from the start message to the closing prompt. Never returns: the
   // process ends with status 0 after the closing prompt, 1 after the abnormal end.
@@ -325,14 +274,14 @@ struct Hvnr200 : ProgramBase {
   void scan_selection_line();
   // Reads on until a post header is the current line or the input has ended; each line
   // read on the way is passed over for `why`.
-  void skip_to_post_header(ScanObserver::PassedOver why);
+  void skip_to_post_header(ScannedLine::Fate why);
   // Takes WI_REC as a selection start, refuses it with MSG_11, or ignores it.
   void detect_selection_start();
   // What `line` (normalised) is as a selection start, after the 句 of its last "選句"
   // that begins at offset 2 or later is blanked in place: "選" (the bytes 91 49, wherever
   // they stand) must end it, after a name of two to sixteen bytes, and it must not begin
   // with a quote mark. What is shown and logged of a selection start is the line after
-  // the cut.
+  // the cut. A line that could not end in 選 even once cut is none, and is left uncut.
   SelectionStart examine_start(Text<78>& line) const;
   void cut_ku_after_sen(Text<78>& line) const;
   // True when `line` begins with one of ＞ 〉 ≫ 》 ｜ > |.
@@ -380,6 +329,15 @@ struct Hvnr200 : ProgramBase {
   void log_message();
   // The text of MSG_NO: what the run log gets (cut to 62 bytes) and the console shows.
   std::string_view message_text() const;
+
+  // --- The observer (hvnr200.cc) ---
+  // Tells the observer the fate of the line in WI_REC, `value` its verse, count or slot.
+  // Unwatched, one test; the line is built out of line, so that the step pays nothing more.
+  void tell_line(ScannedLine::Fate fate, std::size_t value = 0) const {
+    if (observer != nullptr) tell_fate(fate, value);
+  }
+  void tell_fate(ScannedLine::Fate fate, std::size_t value) const;
+  ScanTally tally() const;
 };
 
 }  // namespace hvn::hvnr200

@@ -14,8 +14,6 @@ constexpr std::string_view kQuoteMarkers[] = {"＞", "〉", "≫", "》", "｜"}
 // A name longer than this does not fit W_SENSYA: the line is no selection start.
 constexpr std::size_t kNameMax = 16;
 
-using PassedOver = ScanObserver::PassedOver;
-
 }  // namespace
 
 void Hvnr200::read_selection_line() {
@@ -32,7 +30,6 @@ void Hvnr200::read_selection_line() {
   line_number = TXT_FILE.records_read();
   if (is_post_header()) {
     WORK_AREA.MSG_FLG = "NEW";
-    tell(observer, &ScanObserver::post_header, line_number);
   } else {
     WORK_AREA.MSG_FLG = "";
   }
@@ -74,24 +71,25 @@ void Hvnr200::scan_selection_line() {
   if (WORK_AREA.SCNT == 5 && !is_end_marker()) {
     // A sixth line that is no end marker: the selection is over, quietly counted as
     // finished, and the rest of the post is no one's selection.
-    tell(observer, &ScanObserver::over_after_fifth, line_number);
+    if (observer != nullptr) fifth_ended_at = line_number;
     report(24);
     WORK_AREA.MODE_FLG = "";
     WORK_AREA.SCNT = 0;
-    if (WORK_AREA.MSG_FLG != "NEW")
-      tell(observer, &ScanObserver::passed_over, line_number, PassedOver::kAfterFifth);
-    skip_to_post_header(PassedOver::kAfterFifth);
+    if (WORK_AREA.MSG_FLG != "NEW") tell_line(ScannedLine::kPassedAfterFifth);
+    skip_to_post_header(ScannedLine::kPassedAfterFifth);
   }
 
   if (WORK_AREA.MODE_FLG.is_spaces()) {
     detect_selection_start();
   } else if (is_end_marker()) {
+    tell_line(ScannedLine::kEndMarker, WORK_AREA.SCNT);
     close_selection();
     // The end-marker line is never a post header, so at least one line is read, and
     // the post header where the skip stops is read past below.
-    skip_to_post_header(PassedOver::kAfterEndMarker);
+    skip_to_post_header(ScannedLine::kPassedAfterEndMarker);
+    if (observer != nullptr && WORK_AREA.MSG_FLG == "NEW") tell_fate(ScannedLine::kSkippedTo, 0);
   } else if (WORK_AREA.MSG_FLG == "NEW" && WORK_AREA.SCNT > 0) {
-    tell(observer, &ScanObserver::next_post_before_end_marker, line_number);
+    tell_line(ScannedLine::kClosesSelection, WORK_AREA.SCNT);
     report(24);
     close_selection();
   } else {
@@ -102,27 +100,22 @@ void Hvnr200::scan_selection_line() {
   if (WORK_AREA.END_FLG != "END") read_selection_line();
 }
 
-void Hvnr200::skip_to_post_header(ScanObserver::PassedOver why) {
+void Hvnr200::skip_to_post_header(ScannedLine::Fate why) {
   while (WORK_AREA.MSG_FLG != "NEW" && WORK_AREA.END_FLG != "END") {
     read_selection_line();
-    if (WORK_AREA.MSG_FLG != "NEW" && WORK_AREA.END_FLG != "END")
-      tell(observer, &ScanObserver::passed_over, line_number, why);
+    if (WORK_AREA.MSG_FLG != "NEW" && WORK_AREA.END_FLG != "END") tell_line(why);
   }
 }
 
 void Hvnr200::detect_selection_start() {
   SelectionStart start = examine_start(WI_REC);
   switch (start.outcome) {
-    case SelectionStart::kNone: tell(observer, &ScanObserver::no_start, line_number); return;
-    case SelectionStart::kNameTooShort:
-      tell(observer, &ScanObserver::start_refused, line_number,
-           ScanObserver::StartRefusal::kNameTooShort);
-      return;
+    case SelectionStart::kNone: tell_line(ScannedLine::kChatter); return;
+    case SelectionStart::kNameTooShort: tell_line(ScannedLine::kRefusedNameTooShort); return;
     case SelectionStart::kQuoted:
     case SelectionStart::kNameTooLong:
-      tell(observer, &ScanObserver::start_refused, line_number,
-           start.outcome == SelectionStart::kQuoted ? ScanObserver::StartRefusal::kQuoted
-                                                    : ScanObserver::StartRefusal::kNameTooLong);
+      tell_line(start.outcome == SelectionStart::kQuoted ? ScannedLine::kRefusedQuoted
+                                                         : ScannedLine::kRefusedNameTooLong);
       MSG_11.M11_SEQ = WORK_AREA.ICNT;
       MSG_11.M11_TEXT = WI_REC;
       report(11);
@@ -131,19 +124,29 @@ void Hvnr200::detect_selection_start() {
       break;
   }
   W_SENSYA = WI_REC.view().substr(0, start.name_length);
-  tell(observer, &ScanObserver::start_taken, line_number, W_SENSYA.view());
   report(10);
   WORK_AREA.MODE_FLG = "SEN";
   register_selector();
 }
 
 SelectionStart Hvnr200::examine_start(Text<78>& line) const {
+  const char KNJ_SEN1 = CONSTANT_AREA.KNJ_SEN_R.KNJ_SEN1;
+  const char KNJ_SEN2 = CONSTANT_AREA.KNJ_SEN_R.KNJ_SEN2;
+  // Only a text that ends in 選, or in a 選句 at offset 2 or later, ends in 選 once cut:
+  // the cut blanks the 句 that ends it, or one before its end, which leaves the end as it
+  // was. Most lines are none of these, and are left uncut.
+  std::size_t end = trimmed_length(line);
+  auto sen_at = [&](std::size_t p) {
+    return line.bytes[p] == KNJ_SEN1 && line.bytes[p + 1] == KNJ_SEN2;
+  };
+  if (!(end >= 2 && sen_at(end - 2)) &&
+      !(end >= 6 && sen_at(end - 4) && line.bytes[end - 2] == CONSTANT_AREA.KNJ_KU_R.KNJ_KU1 &&
+        line.bytes[end - 1] == CONSTANT_AREA.KNJ_KU_R.KNJ_KU2))
+    return {};
   cut_ku_after_sen(line);
   // Bytes, not characters: the pair 91 49 is taken wherever it stands.
   std::size_t text_end = trimmed_length(line);
-  if (text_end < 2 || line.bytes[text_end - 2] != CONSTANT_AREA.KNJ_SEN_R.KNJ_SEN1 ||
-      line.bytes[text_end - 1] != CONSTANT_AREA.KNJ_SEN_R.KNJ_SEN2)
-    return {};
+  if (text_end < 2 || !sen_at(text_end - 2)) return {};
   std::size_t name_length = text_end - 2;
   if (name_length < 2) return {SelectionStart::kNameTooShort, name_length};
   // The quote mark is tested first: a quoted start is refused whatever its name.
@@ -155,12 +158,13 @@ SelectionStart Hvnr200::examine_start(Text<78>& line) const {
 void Hvnr200::cut_ku_after_sen(Text<78>& line) const {
   const char KNJ_SEN1 = CONSTANT_AREA.KNJ_SEN_R.KNJ_SEN1;
   const char KNJ_SEN2 = CONSTANT_AREA.KNJ_SEN_R.KNJ_SEN2;
-  std::string_view text = line;
+  // No byte of "選句" is a space: it lies within the text, never in the padding.
+  std::string_view text(line.bytes.data(), trimmed_length(line));
 
   // "甲選句" names 甲 as "甲選" does; a "選句" at offset 0 or 1 has no name before it.
   // Hops from one lead byte of 選 to the next, the last "選句" met being the one cut.
   std::size_t ku = 0;
-  for (std::size_t p = text.find(KNJ_SEN1, 2); p <= text.size() - 4;
+  for (std::size_t p = text.find(KNJ_SEN1, 2); p != std::string_view::npos && p + 4 <= text.size();
        p = text.find(KNJ_SEN1, p + 1))
     if (text[p + 1] == KNJ_SEN2 && text[p + 2] == CONSTANT_AREA.KNJ_KU_R.KNJ_KU1 &&
         text[p + 3] == CONSTANT_AREA.KNJ_KU_R.KNJ_KU2)

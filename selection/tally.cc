@@ -18,18 +18,20 @@ void Hvnr200::register_selector() {
   w.ERR_FLG = "";
   if (ascending()) {
     // At most one slot holds the name; withdrawing it frees the slot this post takes.
+    const std::size_t before = w.SENSYA_CNT;
     for (w.SS1 = 1; w.SS1 <= w.SENSYA_CNT; ++w.SS1) check_selector_duplicate(w.SS1);
     if (w.SENSYA_CNT == kSelectorCapacity) selector_overflow();
     ++w.SENSYA_CNT;
     SENNAME_TABLE[w.SENSYA_CNT].T_SENNAME = W_SENSYA;
-    tell(observer, &ScanObserver::selector_registered, W_SENSYA.view(), std::size_t{w.SENSYA_CNT});
+    tell_line(w.SENSYA_CNT == before ? ScannedLine::kStartReplacing : ScannedLine::kStartTaken,
+              w.SENSYA_CNT);
   } else {
     for (w.SS1 = kSelectorCapacity; w.SS1 > kSelectorCapacity - w.SENSYA_CNT && w.ERR_FLG != "ERR";
          --w.SS1)
       check_selector_duplicate(w.SS1);
     if (w.ERR_FLG == "ERR") {
       // His newer post stands already: this one opens no selection.
-      tell(observer, &ScanObserver::repost_refused, W_SENSYA.view());
+      tell_line(ScannedLine::kRepostRefused);
       w.MODE_FLG = "";
       return;
     }
@@ -37,8 +39,7 @@ void Hvnr200::register_selector() {
     ++w.SENSYA_CNT;
     w.SENSYA_CNT2 = kSelectorCapacity + 1 - w.SENSYA_CNT;
     SENNAME_TABLE[w.SENSYA_CNT2].T_SENNAME = W_SENSYA;
-    tell(observer, &ScanObserver::selector_registered, W_SENSYA.view(),
-         std::size_t{w.SENSYA_CNT2});
+    tell_line(ScannedLine::kStartTaken, w.SENSYA_CNT2);
   }
   w.SCNT = 0;
 }
@@ -48,7 +49,6 @@ void Hvnr200::check_selector_duplicate(std::size_t slot) {
   count_error();
   if (ascending()) {
     report(12);
-    tell(observer, &ScanObserver::selector_withdrawn, W_SENSYA.view());
     withdraw_selector(slot);
   } else {
     report(13);
@@ -64,8 +64,9 @@ void Hvnr200::withdraw_selector(std::size_t slot) {
       --verse.T_SUU;
       --w.SENKU_CNT;
     }
-    for (w.SS3 = slot; w.SS3 < w.SENSYA_CNT; ++w.SS3)
-      verse.T_SENFLG[w.SS3] = verse.T_SENFLG[w.SS3 + 1];
+    // The later slots' flags move down by one, for each of up to 300 verses.
+    auto& flags = verse.T_SENFLG.entries;
+    std::copy(flags.begin() + slot, flags.begin() + w.SENSYA_CNT, flags.begin() + slot - 1);
     verse.T_SENFLG[w.SENSYA_CNT] = 0;
   }
   for (w.SS3 = slot; w.SS3 < w.SENSYA_CNT; ++w.SS3)
@@ -77,7 +78,6 @@ void Hvnr200::withdraw_selector(std::size_t slot) {
 void Hvnr200::close_selection() {
   if (WORK_AREA.SCNT != 5) {
     // The valid selections made stand; the shortfall is only reported.
-    tell(observer, &ScanObserver::closed_short, line_number, std::size_t{WORK_AREA.SCNT});
     report(23);
     count_error();
   }
@@ -96,7 +96,7 @@ void Hvnr200::tally_selection_line() {
     w.KU_NO = verse;
   }
   if (w.SEN_FLG != "GET") {
-    tell(observer, &ScanObserver::names_no_verse, line_number);
+    tell_line(ScannedLine::kNoVerse);
     report(22);
     count_error();
     return;
@@ -109,9 +109,9 @@ void Hvnr200::tally_selection_line() {
     ++verse.T_SUU;
     ++w.SCNT;
     ++w.SENKU_CNT;
-    tell(observer, &ScanObserver::selection_counted, line_number, std::size_t{w.KU_NO});
+    tell_line(ScannedLine::kCounted, w.KU_NO);
   } else {
-    tell(observer, &ScanObserver::chosen_twice, line_number, std::size_t{w.KU_NO});
+    tell_line(ScannedLine::kChosenTwice, w.KU_NO);
     report(21);
     count_error();
   }

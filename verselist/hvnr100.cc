@@ -1,5 +1,6 @@
 #include "verselist/hvnr100.h"
 
+#include "verselist/dashed_line.h"
 
 namespace hvn::hvnr100 {
 
@@ -33,27 +34,23 @@ void Hvnr100::read_step() {
     WORK_AREA.END_FLG = "END";
     return;
   }
-  tell(observer, &VerseListObserver::line_read, IN_FILE.records_read(), IN_REC.view());
 }
 
 void Hvnr100::line_step() {
   // Tested on the line as read: a full-width space before the hyphens makes a verse line.
-  if (IN_REC.view().substr(0, 5) == "-----") {
+  if (is_dashed_line(IN_REC)) {
     if (WORK_AREA.START_FLG.is_spaces()) {
-      tell(observer, &VerseListObserver::dashed_line, IN_FILE.records_read(),
-           VerseListObserver::Dashed::kOpensList);
+      tell_line(ListLine::kOpensList);
       WORK_AREA.START_FLG = "START";
     } else if (WORK_AREA.START_FLG == "START") {
-      tell(observer, &VerseListObserver::dashed_line, IN_FILE.records_read(),
-           VerseListObserver::Dashed::kClosesList);
+      tell_line(ListLine::kClosesList);
       WORK_AREA.START_FLG = "END";
       WORK_AREA.END_FLG = "END";
     }
   } else if (WORK_AREA.START_FLG == "START") {
     verse_step();
   } else {
-    tell(observer, &VerseListObserver::passed_over, IN_FILE.records_read(),
-         VerseListObserver::PassedOver::kBeforeList);
+    tell_line(ListLine::kBeforeList);
   }
   if (WORK_AREA.END_FLG != "END") read_step();
 }
@@ -61,8 +58,7 @@ void Hvnr100::line_step() {
 void Hvnr100::verse_step() {
   normalise_wi_rec();
   if (WI_REC.is_spaces()) {
-    tell(observer, &VerseListObserver::passed_over, IN_FILE.records_read(),
-         VerseListObserver::PassedOver::kBlank);
+    tell_line(ListLine::kBlank);
     return;
   }
   if (WORK_AREA.W_SEQ == kVerseCapacity) {
@@ -72,8 +68,7 @@ void Hvnr100::verse_step() {
     stop({Stop::kOverflow});
   }
   build_ot_rec();
-  tell(observer, &VerseListObserver::verse_taken, IN_FILE.records_read(),
-       std::size_t{WORK_AREA.W_SEQ}, OT_REC);
+  tell_line(ListLine::kVerse);
   log_or_stop(*this, kLogWrite, OT_REC.O_TEXT_CMP);
   OT_FILE.write(bytes_of(OT_REC));
   stop_unless_done(*this, OT_FILE, Stop::kWrite, "OT-FILE WRITE ERROR ");
@@ -112,6 +107,8 @@ void Hvnr100::finish() {
   OT_FILE.close();
   // A verse file that did not close cleanly may lack records: never report success.
   stop_unless_done(*this, OT_FILE, Stop::kWrite, "OT-FILE WRITE ERROR ");
+  tell(observer, &VerseListObserver::list_ended, IN_FILE.records_read(),
+       std::size_t{WORK_AREA.W_SEQ});
 
   WORK_AREA.W_NINZU = WORK_AREA.W_SEQ / 3;
   WORK_AREA.W_AMARI = WORK_AREA.W_SEQ % 3;

@@ -43,26 +43,32 @@ struct OtRec {
 };
 static_assert(sizeof(OtRec) == 117);
 
+// A line of the verse list as HVNR100 read it, and what it did with it. Line numbers
+// count from 1, every line read.
+struct ListLine {
+  enum Fate {
+    kBeforeList,  // before the first dashed line: the heading, an introduction
+    kOpensList,   // the first line that begins with "-----": the verse list follows
+    kClosesList,  // the second one: the reading ends here
+    kBlank,       // a line of the verse list that is blank once normalised
+    kVerse,       // verse `verse` (its O_SEQ), written as `record`
+  };
+  std::size_t number = 0;
+  std::string_view text;  // as read (IN_REC, 80 bytes)
+  Fate fate = kBeforeList;
+  std::size_t verse = 0;           // the verses taken so far, this one included
+  const OtRec* record = nullptr;   // the record written, for kVerse
+};
+
 // Told by HVNR100 what it does with each line of the verse list, where it decides (the
-// check report; tests). Every call has a no-op default; it changes nothing in the run.
-// Line numbers count from 1, every line read.
+// check report; tests): one call for every line read, with its fate, and one when the
+// list is read whole. Every call has a no-op default; it changes nothing in the run.
 class VerseListObserver {
  public:
-  enum class PassedOver {
-    kBeforeList,  // before the first dashed line: the heading, an introduction
-    kBlank,       // a line of the verse list that is blank once normalised
-  };
-  // What a dashed line does: the first opens the verse list, the second ends the reading.
-  enum class Dashed { kOpensList, kClosesList };
   virtual ~VerseListObserver() = default;
-  // Every line read, as read (IN_REC, 80 bytes).
-  virtual void line_read(std::size_t /*number*/, std::string_view /*text*/) {}
-  // A line that begins with "-----", and what it does.
-  virtual void dashed_line(std::size_t /*number*/, Dashed /*what*/) {}
-  // Verse `verse` (its O_SEQ) is taken from the line, as `record`, the record written.
-  virtual void verse_taken(std::size_t /*number*/, std::size_t /*verse*/,
-                           const OtRec& /*record*/) {}
-  virtual void passed_over(std::size_t /*number*/, PassedOver /*why*/) {}
+  virtual void line_read(const ListLine& /*line*/) {}
+  // The verse file is written and closed: `lines` lines read, `verses` verses taken.
+  virtual void list_ended(std::size_t /*lines*/, std::size_t /*verses*/) {}
   virtual void ended_abnormally(const Stop& /*why*/) {}
 };
 
@@ -93,6 +99,11 @@ struct Hvnr100 : ProgramBase {
   RecordFile OT_FILE{"../data/kaiku.dat", RecordFile::kFixed, FSTATUS_AREA.FSTATUS_O};
 
   VerseListObserver* observer = nullptr;  // none unless a driver watches the run
+  // Tells the observer what became of the line in IN_REC.
+  void tell_line(ListLine::Fate fate) {
+    if (observer != nullptr)
+      observer->line_read({IN_FILE.records_read(), IN_REC.view(), fate, WORK_AREA.W_SEQ, &OT_REC});
+  }
 
   // The whole run; ends the process with status 0, or 1 through abnormal_end.
   [[noreturn]] void run();

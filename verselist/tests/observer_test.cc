@@ -14,31 +14,29 @@ namespace {
 
 using test::RunFolder;
 
+// One line for each event: the line's number and its fate, the verse with its comparison
+// text and length; the end with the lines and verses read.
 class Transcript final : public VerseListObserver {
  public:
   std::string text;
-  std::size_t lines = 0;
 
-  void line_read(std::size_t number, std::string_view) override { lines = number; }
-  void dashed_line(std::size_t n, Dashed what) override {
-    add(n, what == Dashed::kOpensList ? "dashed, opens" : "dashed, closes");
+  void line_read(const ListLine& line) override {
+    static constexpr const char* kFates[] = {"before the list", "dashed, opens", "dashed, closes",
+                                             "blank", "verse"};
+    text += std::to_string(line.number) + " " + kFates[line.fate];
+    if (line.fate == ListLine::kVerse) {
+      std::string_view compared = line.record->O_TEXT_CMP.view();
+      text += " " + std::to_string(line.verse) + " " +
+              std::string(compared.substr(0, compared.find_last_not_of(' ') + 1)) + " " +
+              std::to_string(line.record->O_LNG.value());
+    }
+    text += "\n";
   }
-  void verse_taken(std::size_t n, std::size_t verse, const OtRec& record) override {
-    std::string_view compared = record.O_TEXT_CMP.view();
-    add(n, "verse " + std::to_string(verse) + " " +
-               std::string(compared.substr(0, compared.find_last_not_of(' ') + 1)) + " " +
-               std::to_string(record.O_LNG.value()));
-  }
-  void passed_over(std::size_t n, PassedOver why) override {
-    add(n, why == PassedOver::kBeforeList ? "before the list" : "blank");
+  void list_ended(std::size_t lines, std::size_t verses) override {
+    text += "end, " + std::to_string(lines) + " lines, " + std::to_string(verses) + " verses\n";
   }
   void ended_abnormally(const Stop& why) override {
     text += "stop " + std::string(why.text) + std::string(why.status) + "\n";
-  }
-
- private:
-  void add(std::size_t number, const std::string& event) {
-    text += std::to_string(number) + " " + event + "\n";
   }
 };
 
@@ -47,18 +45,18 @@ TEST(Hvnr100Observer, TellsWhatBecomesOfEachLine) {
     const char* name;
     std::string kaiku_log;  // "-" for none
     int status;
-    std::size_t lines;
     std::string transcript;
   };
   const Case kCases[] = {
       {"heading, verses, blank lines, the closing line; the remark is never read",
-       "第８回\n-----\n古池や\n\n　　\n夏草や\n---------- 以上\nよろしく\n", 0, 7,
+       "第８回\n-----\n古池や\n\n　　\n夏草や\n---------- 以上\nよろしく\n", 0,
        "1 before the list\n2 dashed, opens\n3 verse 1 古池や 6\n4 blank\n5 blank\n"
-       "6 verse 2 夏草や 6\n7 dashed, closes\n"},
+       "6 verse 2 夏草や 6\n7 dashed, closes\nend, 7 lines, 2 verses\n"},
       {"no closing line: every line after the first is a verse", "-----\n古池や\n　よろし く。　\n",
-       0, 3, "1 dashed, opens\n2 verse 1 古池や 6\n3 verse 2 よろしく。 13\n"},
-      {"no dashed line at all", "古池や\n夏草や\n", 0, 2, "1 before the list\n2 before the list\n"},
-      {"no verse list", "-", 1, 0, "stop IN-FILE OPEN ERROR 35\n"},
+       0, "1 dashed, opens\n2 verse 1 古池や 6\n3 verse 2 よろしく。 13\nend, 3 lines, 2 verses\n"},
+      {"no dashed line at all", "古池や\n夏草や\n", 0,
+       "1 before the list\n2 before the list\nend, 2 lines, 0 verses\n"},
+      {"no verse list", "-", 1, "stop IN-FILE OPEN ERROR 35\n"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -72,7 +70,6 @@ TEST(Hvnr100Observer, TellsWhatBecomesOfEachLine) {
     env.discard_outputs = true;
     EXPECT_EQ(env.run(*program), c.status);
     EXPECT_EQ(transcript.text, c.transcript);
-    EXPECT_EQ(transcript.lines, c.lines);
     EXPECT_FALSE(folder.exists("../data/kaiku.dat")) << "written, though discarded";
   }
 }
