@@ -79,8 +79,7 @@ std::string to_utf8(std::string_view shift_jis) {
 // A space other than the ASCII and the ideographic one: it shows as a space, and is none
 // to the programs.
 bool is_other_space(char32_t c) {
-  return c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F ||
-         c == 0x205F;
+  return c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x205F;
 }
 
 // The page as it is written: text escaped and drawn, markup as given.
@@ -124,13 +123,14 @@ class Writer {
   enum class Held { kAsIs, kReplaced, kSpace, kDropped };
 
   void character(char32_t code, std::string_view raw, bool post) {
-    if (code == text::kNotUtf8) return drawn("\xEF\xBF\xBD");  // U+FFFD
+    if (code == text::kNotUtf8) return drawn("\xEF\xBF\xBD");     // U+FFFD
     if (code < 0x20) return drawn(text::utf8_of(0x2400 + code));  // ␀ to ␟, ␉ for TAB
-    if (code == 0x7F) return drawn(text::utf8_of(0x2421));       // ␡
+    if (code == 0x7F) return drawn(text::utf8_of(0x2421));        // ␡
     if ((code >= 0x80 && code < 0xA0) || text::is_invisible(code) || is_other_space(code)) {
       char name[16];
       std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(code));
-      return drawn("\xE2\x9F\xA8" + std::string(name) + "\xE2\x9F\xA9", post ? held(code) : Held::kAsIs);
+      return drawn("\xE2\x9F\xA8" + std::string(name) + "\xE2\x9F\xA9",
+                   post ? held(code) : Held::kAsIs);
     }
     Held how = post ? held(code) : Held::kAsIs;
     if (how == Held::kAsIs) {
@@ -157,10 +157,10 @@ class Writer {
     // After another character: a byte-order mark is dropped only at the start.
     text::to_shift_jis("a" + text::utf8_of(code), copy);
     std::string_view got = std::string_view(copy).substr(1);
-    Held how = got.empty()                                   ? Held::kDropped
-               : got == "\x81\xAC" && code != 0x3013         ? Held::kReplaced
-               : got == " " && code != ' '                   ? Held::kSpace
-                                                             : Held::kAsIs;
+    Held how = got.empty()                           ? Held::kDropped
+               : got == "\x81\xAC" && code != 0x3013 ? Held::kReplaced
+               : got == " " && code != ' '           ? Held::kSpace
+                                                     : Held::kAsIs;
     held_.emplace(code, how);
     return how;
   }
@@ -207,11 +207,11 @@ class Page {
       for (const Item& item : post.notes) senku_notes_.push_back({&item, nullptr, &post});
       for (const Selection& selection : post.selections) {
         starts_.push_back(&selection);
-        for (const Item& item : selection.items)
-          senku_notes_.push_back({&item, &selection, &post});
+        for (const Item& item : selection.items) senku_notes_.push_back({&item, &selection, &post});
       }
     }
-    for (const Item& item : report.verse_list.notes) kaiku_notes_.push_back({&item, nullptr, nullptr});
+    for (const Item& item : report.verse_list.notes)
+      kaiku_notes_.push_back({&item, nullptr, nullptr});
     auto by_line = [](const Note& a, const Note& b) { return a.item->line < b.item->line; };
     std::stable_sort(senku_notes_.begin(), senku_notes_.end(), by_line);
     std::stable_sort(kaiku_notes_.begin(), kaiku_notes_.end(), by_line);
@@ -252,14 +252,15 @@ class Page {
   const Report& report_;
   const PageInput& input_;
   Writer w_;
-  std::vector<std::string> verses_;  // each verse's text, ready for the page
+  std::vector<std::string> verses_;              // each verse's text, ready for the page
   std::vector<Note> senku_notes_, kaiku_notes_;  // in line order
   std::vector<const Selection*> starts_;         // in line order
 };
 
 void Page::head() {
-  w_.raw("<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n"
-         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>");
+  w_.raw(
+      "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>");
   std::string title = input_.number != 0 ? "第" + std::to_string(input_.number) + "回 " : "";
   w_.say(title + "選句チェック");
   w_.raw("</title>\n<style>");
@@ -269,11 +270,15 @@ void Page::head() {
   w_.raw("</h1>\n<p>");
   w_.say(report_.ascending ? "senku.log を、ログ昇順（古い発言が先）として集計しました。"
                            : "senku.log を、ログ降順（新しい発言が先）として集計しました。");
-  w_.say("投稿の一行ごとに、集計（HVNR200）がどう読んだかを示します。"
-         "中身は check.utf-8.txt と同じです。");
+  w_.say(
+      "投稿の一行ごとに、集計（HVNR200）がどう読んだかを示します。"
+      "中身は check.utf-8.txt と同じです。");
   w_.raw("</p>\n<nav>");
-  for (auto [id, label] : {std::pair{"summary", "まとめ"}, {"fix", "直すところ"},
-                           {"result", "結果"}, {"table", "選句表"}, {"senku", "senku.log"},
+  for (auto [id, label] : {std::pair{"summary", "まとめ"},
+                           {"fix", "直すところ"},
+                           {"result", "結果"},
+                           {"table", "選句表"},
+                           {"senku", "senku.log"},
                            {"kaiku", "kaiku.log"}}) {
     w_.raw("<a href=\"#");
     w_.raw(id);
@@ -369,7 +374,8 @@ void Page::fixes() {
   w_.raw("</h2>\n");
   bool any = false;
   for (const std::pair<std::string_view, std::string_view>& group :
-       {std::pair<std::string_view, std::string_view>{"★", "★ エラー・警告：集計した発言にあるもの"},
+       {std::pair<std::string_view, std::string_view>{"★",
+                                                      "★ エラー・警告：集計した発言にあるもの"},
         {"☆", "☆ 無効になった発言のエラー・警告"},
         {"※", "※ 確認：集計には数えませんが、見てください"}}) {
     std::string_view which = group.first, heading = group.second;
@@ -502,7 +508,9 @@ void Page::verse_meant(const Item& item) {
 
 void Page::note(const Note& n, bool senku, std::size_t line) {
   std::string_view which = mark_of(n);
-  w_.raw(which == "★" ? "<div class=\"n s\">" : which == "☆" ? "<div class=\"n w\">" : "<div class=\"n\">");
+  w_.raw(which == "★"   ? "<div class=\"n s\">"
+         : which == "☆" ? "<div class=\"n w\">"
+                        : "<div class=\"n\">");
   finding_of(n, senku, line);
   if (n.item->kind == Item::kNear || n.item->kind == Item::kNotRead) verse_meant(*n.item);
   w_.raw("</div>\n");
@@ -539,8 +547,9 @@ void Page::senku() {
   std::vector<std::string_view> lines = lines_of(input_.senku);
   std::size_t last = std::max(lines.size(), report_.took.size());
   w_.raw("<section id=\"senku\" class=\"log\">\n<h2>senku.log</h2>\n<div class=\"legend\">");
-  w_.say("左は行番号、右は集計がその行をどう読んだかです。"
-         "◎集計した　×数えない・無効　－選句として読まない行（あいさつなど）。");
+  w_.say(
+      "左は行番号、右は集計がその行をどう読んだかです。"
+      "◎集計した　×数えない・無効　－選句として読まない行（あいさつなど）。");
   // ⟨U+200B⟩ and ␉ have no Shift-JIS form: written as UTF-8.
   w_.raw("<span class=\"v\">\xE2\x9F\xA8U+200B\xE2\x9F\xA9</span>");
   w_.say(" や ");
@@ -569,12 +578,16 @@ void Page::senku() {
     switch (took) {
       case Took::kBlank: css = "b"; break;
       case Took::kChatter: label = "－"; break;
-      case Took::kHeader: css = "h"; label = "見出し"; break;
+      case Took::kHeader:
+        css = "h";
+        label = "見出し";
+        break;
       case Took::kStart:
         css = "st";
         if (selection != nullptr)
-          label = (selection->fate == Selection::kCounted ? "◎選句開始　選句者 " : "×無効　選句者 ") +
-                  shown_whole(selection->selector);
+          label =
+              (selection->fate == Selection::kCounted ? "◎選句開始　選句者 " : "×無効　選句者 ") +
+              shown_whole(selection->selector);
         break;
       case Took::kSelectionLine:
         css = "x";
@@ -590,9 +603,18 @@ void Page::senku() {
           label = "×無効の発言　" + std::to_string(tallied->item->value) + "番 ";
         }
         break;
-      case Took::kEndMarker: css = "e"; label = "以上（選句の終わり）"; break;
-      case Took::kAfterEndMarker: css = "p"; label = "読まない行（「以上」の後）"; break;
-      case Took::kAfterFifth: css = "p"; label = "読まない行（５句の後）"; break;
+      case Took::kEndMarker:
+        css = "e";
+        label = "以上（選句の終わり）";
+        break;
+      case Took::kAfterEndMarker:
+        css = "p";
+        label = "読まない行（「以上」の後）";
+        break;
+      case Took::kAfterFifth:
+        css = "p";
+        label = "読まない行（５句の後）";
+        break;
     }
     if (header) css = "h";
     w_.raw("<p class=\"");
@@ -622,7 +644,8 @@ void Page::kaiku() {
   const VerseList& list = report_.verse_list;
   std::vector<std::string_view> lines = lines_of(input_.kaiku);
   w_.raw("<section id=\"kaiku\" class=\"log\">\n<h2>kaiku.log</h2>\n<div class=\"legend\">");
-  w_.say("開句は区切り線（行頭の「-----」）から次の区切り線までです。右は開句の解析（HVNR100）がどう読んだかです。");
+  w_.say(
+      "開句は区切り線（行頭の「-----」）から次の区切り線までです。右は開句の解析（HVNR100）がどう読んだかです。");
   w_.raw("</div>\n");
   auto note = kaiku_notes_.begin();
   for (; note != kaiku_notes_.end() && note->item->line == 0; ++note) this->note(*note, false, 0);
@@ -666,8 +689,7 @@ void Page::kaiku() {
       w_.raw("</em>");
     }
     w_.raw("</p>\n");
-    for (; note != kaiku_notes_.end() && note->item->line <= n; ++note)
-      this->note(*note, false, n);
+    for (; note != kaiku_notes_.end() && note->item->line <= n; ++note) this->note(*note, false, n);
   }
   w_.raw("</section>\n");
 }

@@ -18,13 +18,34 @@ using text::char_at, text::for_each_char, text::quoted_text, text::without_space
 
 namespace {
 
+// `text` with each character that shows nothing drawn as a sign: a tab as 〈タブ〉, any
+// other control character by its code (〈U+001B〉). A byte below 40 is never the second
+// byte of a Shift-JIS character, nor is 7F.
+std::string drawn_visibly(std::string text) {
+  std::string out;
+  for (char c : text) {
+    unsigned char b = static_cast<unsigned char>(c);
+    if (b == '\t') {
+      out += "〈タブ〉";
+    } else if (b < 0x20 || b == 0x7F) {
+      char code[16];
+      std::snprintf(code, sizeof code, "〈U+%04X〉", b);
+      out += code;
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
 // The report's lines: a line number (of senku.log, or of kaiku.log in its section) in a
-// column of its own, then the text, indented by its depth within the post.
+// column of its own, then the text, indented by its depth within the post. What the posts
+// hold is shown as they hold it, a tab or a control character drawn visibly.
 class ReportLines {
  public:
   explicit ReportLines(std::size_t last_line) : width_(std::to_string(last_line).size()) {}
 
-  void add(std::string text) { lines_.push_back(std::move(text)); }
+  void add(std::string text) { lines_.push_back(drawn_visibly(std::move(text))); }
   void add(std::size_t line, std::size_t depth, std::string_view text) {
     std::string number = line > 0 ? std::to_string(line) : "";
     std::string out(width_ + 2 * depth + 2, ' ');
@@ -71,23 +92,41 @@ bool all_wide(std::string_view text) {
   return wide;
 }
 
+// True when `line` is as many "?" as `verse` has characters, all of two bytes: what a post
+// saved in Shift-JIS by Notepad holds for characters it could not write.
+bool lost_in_saving(std::string_view line, std::string_view verse) {
+  std::size_t marks = 0, characters = 0;
+  bool all = true;
+  for_each_char(line, [&](std::string_view c) { all = all && c == "?" && ++marks; });
+  for_each_char(verse, [&](std::string_view c) { all = all && c.size() == 2 && ++characters; });
+  return all && marks > 0 && marks == characters;
+}
+
 // The differences of a line from a verse, in the order met: what the line has, what the
-// verse has there. Half-width characters are said to be so: they are what hides best.
+// verse has there. Half-width characters are said to be so where the two are the same
+// characters in another width: they are what hides best.
 std::string differences_text(const std::vector<Difference>& differences) {
   constexpr std::size_t kMostTold = 4;
   std::string out;
   for (std::size_t i = 0; i < differences.size() && i < kMostTold; ++i) {
     const Difference& d = differences[i];
     if (i > 0) out += "、";
+    bool width = folded_codes(d.line, Folding::kVerse) == folded_codes(d.verse, Folding::kVerse);
     if (d.leading) {
       out += "先頭の「" + d.line + "」は句にありません";
+    } else if (d.trailing) {
+      out += "後ろの「" + d.line + "」は句にありません";
+    } else if (d.cut) {
+      out += "「" + d.line + "」で切れています。句の続きは「" + d.verse + "」";
+    } else if (lost_in_saving(d.line, d.verse)) {
+      out += "「" + d.verse + "」が投稿の保存のときに「" + d.line + "」になったようです";
     } else if (d.line.empty()) {
       out += "「" + d.verse + "」が抜けています";
     } else if (d.verse.empty()) {
       out += "「" + d.line + "」は句にありません";
-    } else if (all_narrow(d.line) && all_wide(d.verse)) {
+    } else if (width && all_narrow(d.line) && all_wide(d.verse)) {
       out += "半角の「" + d.line + "」ではなく全角の「" + d.verse + "」";
-    } else if (all_wide(d.line) && all_narrow(d.verse)) {
+    } else if (width && all_wide(d.line) && all_narrow(d.verse)) {
       out += "全角の「" + d.line + "」ではなく半角の「" + d.verse + "」";
     } else {
       out += "「" + d.line + "」ではなく「" + d.verse + "」";
@@ -158,6 +197,20 @@ std::string finding(const Item& item, const Selection* selection, const Post* po
       return std::string("選句開始と見なしません：") +
              (item.value == 1 ? "引用の印で始まります" : "名前が16バイトを超えます");
     case Item::kNoStart: return "選句開始の行がありません。「選」を含む行：";
+    case Item::kNearStart:
+      switch (item.value) {
+        case Item::kOtherKanji:
+          return "選句開始になっていない行：「撰」で終わっています。"
+                 "選句開始は名前の後に「選」（選ぶの「選」）です";
+        case Item::kAfterSen:
+          return "選句開始になっていない行：「選」の後に「" + item.text +
+                 "」があります。選句開始は「選」で終わる行です";
+        default:
+          return std::string("選句開始になっていない行：") +
+                 (item.text.empty() ? "「選」の前に名前がありません。"
+                                    : "名前「" + item.text + "」が１バイトしかありません。") +
+                 "選句開始は２バイト以上の名前の後に「選」です";
+      }
     case Item::kNameNotInHeader:
       return "選句者名「" + shown_whole(selection->selector) + "」が見出しにありません";
     case Item::kNoEndMarker: return "「以上」の前に次の発言が始まりました";
@@ -185,6 +238,9 @@ std::string finding(const Item& item, const Selection* selection, const Post* po
       out += item.differences.empty()
                  ? "と同じ句です"
                  : "に近い句です（" + differences_text(item.differences) + "）";
+      if (post->selections.empty() && post->near_start != 0)
+        return out + "。" + std::to_string(post->near_start) +
+               "行が選句開始になっていないので、読まれません";
       if (post->selections.empty())
         return out +
                "。この発言には選句開始の行（名前と「選」）がありません。訂正の投稿なら、元の選句を直してください";
@@ -228,6 +284,9 @@ std::string finding(const Item& item, const Selection* selection, const Post* po
     }
     case Item::kRemark:
       return "句ではない行かもしれません：" + std::to_string(item.verse) + "番の句として読みました";
+    case Item::kGroupHeading:
+      return "句の見出しかもしれません：" + std::to_string(item.verse) +
+             "番の句として読みました。区切り線のあいだには句だけを書いてください";
     case Item::kListNotClosed:
       if (item.verse != 0)
         return "開句の終わりの区切り線がありません：" + std::to_string(item.verse) +

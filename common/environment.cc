@@ -14,9 +14,10 @@ namespace {
 
 class RealEnvironment final : public Environment {
  public:
-  // What is shown is held here until the organiser must see it (a question, a call into
-  // HVNL01, the end) and then written out in one piece: on a terminal, a write of the
-  // system for each line would be most of a run's system calls.
+  // What is shown is held here until the organiser must see it (a question, the end)
+  // and then written out in one piece: on a terminal, a write of the system for each
+  // line would be most of a run's system calls. Before each call into HVNL01 it is
+  // passed on to stdout, which HVNL01 writes its own reports to, so that they follow it.
   void write_console(std::string_view bytes) override {
     if (bytes.size() > sizeof held_ - held_length_) {
       flush_console();
@@ -33,9 +34,9 @@ class RealEnvironment final : public Environment {
   // Nothing is left in stdout's own buffer between two of these: a failed write has
   // shown in its error flag already.
   bool flush_console() override {
-    if (held_length_ == 0) return !std::ferror(stdout);
-    std::fwrite(held_, 1, held_length_, stdout);
-    held_length_ = 0;
+    if (held_length_ == 0 && !passed_on_) return !std::ferror(stdout);
+    pass_on();
+    passed_on_ = false;
     return std::fflush(stdout) == 0 && !std::ferror(stdout);
   }
 
@@ -56,7 +57,7 @@ class RealEnvironment final : public Environment {
 
   void call_run_log(LogArea& LOG_AREA) override {
     if (entry_ == nullptr) entry_ = load_run_log();
-    flush_console();  // HVNL01 shows its reports through a console of its own
+    pass_on();
     entry_(&LOG_AREA);
   }
 
@@ -96,8 +97,17 @@ class RealEnvironment final : public Environment {
     return entry;
   }
 
-  char held_[1024];  // a few lines: each call into HVNL01 writes them out
+  // Into stdout's own buffer, where the next flush writes it out.
+  void pass_on() {
+    if (held_length_ == 0) return;
+    std::fwrite(held_, 1, held_length_, stdout);
+    held_length_ = 0;
+    passed_on_ = true;
+  }
+
+  char held_[1024];  // a few lines: each call into HVNL01 passes them on
   std::size_t held_length_ = 0;
+  bool passed_on_ = false;  // stdout may hold some of it
   char line_[kConsoleLineMax + 1];  // one more, to see a CR that ends a full line
   platform::Entry entry_ = nullptr;  // HVNL01, loaded at the first call, kept till the end
 };

@@ -47,6 +47,14 @@ std::string as_written(const char* post) {
   return name.insert(name.size() - 4, ".utf-8");
 }
 
+// «a»、«a と b»、«a、b と c»: names as a sentence lists them.
+std::string listed(const std::vector<std::string>& names) {
+  std::string out;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    out += (i == 0 ? "" : i + 1 == names.size() ? " と " : "、") + names[i];
+  return out;
+}
+
 std::string run_log_copy(const char* program) {
   return std::string("runlog.") + program + ".utf-8.txt";
 }
@@ -63,6 +71,8 @@ std::string reason(const Failure& failure) {
     case Why::kNotFile: return "ふつうのファイルではありません";
     case Why::kNotFolder: return "フォルダではありません";
     case Why::kBusy: return "ほかの実行が使っています";
+    case Why::kOtherOwner: return "ほかのユーザーのものです";
+    case Why::kOthersWrite: return "ほかのユーザーも書けるようになっています";
     case Why::kNone:
     case Why::kOther: break;
   }
@@ -91,6 +101,7 @@ std::string usage(const std::string& name) {
                  ないときは投稿番号から読み、読めなければ尋ねます
   --open         公開したあと、チェック報告のページ check.html をブラウザで開きます
   -h, --help     この説明
+  --             これより後はオプションではなく句会フォルダ（「-」で始まる名前のとき）
 --number があり、順が投稿番号か --order でわかれば、何も尋ねません。
 HVNR200 のあとにチェック報告を示します。三つのプログラムがすべて正常に終わると、
 句会フォルダに kekka.txt（Shift-JIS）、kekka.utf-8.txt とチェック報告 check.utf-8.txt、
@@ -147,7 +158,7 @@ struct Gathering {
   std::string name;
   Options options;
   int status = kNothingRun;  // what a failed step ends the run with
-  system::Folder bin, folder, run, work;
+  system::Folder bin, folder, run, data, work;
   text::Survey posts[kPosts.size()];
   std::vector<PostNumber> post_numbers;  // of senku.log
   int order = 0;
@@ -158,6 +169,7 @@ struct Gathering {
   int main(const std::vector<std::string>& arguments);
   bool find_programs();
   bool open_folder();
+  bool check_length();
   bool check_names();
   bool survey_posts();
   bool take_order();
@@ -171,10 +183,11 @@ struct Gathering {
   bool run_program(const char* program, const std::string& title, const std::string& keys,
                    std::vector<text::Answer> answers);
   bool run_check();
+  bool check_tally();
   bool publish_listing();
 
   bool keep_run_log(const char* program);
-  bool publication_failed(const Publication& publication);
+  bool publication_failed(const Publication& publication, bool set);
 
   std::string path(std::string_view file) const { return text::shown(folder.path_of(file)); }
   std::string run_path(std::string_view file) const { return text::shown(run.path_of(file)); }
@@ -220,7 +233,7 @@ int Gathering::main(const std::vector<std::string>& arguments) {
   }
   // Everything before the lock only reads: a refusal, a question left unanswered or a
   // second run changes nothing.
-  if (!find_programs() || !open_folder() || !check_names() || !survey_posts() ||
+  if (!find_programs() || !open_folder() || !check_length() || !check_names() || !survey_posts() ||
       !take_order() || !take_number())
     return status;
   system::Lock lock;
@@ -235,7 +248,7 @@ int Gathering::main(const std::vector<std::string>& arguments) {
   if (!run_program("HVNR100", "開句の解析（kaiku.log）", "\n", {}) ||
       !run_program("HVNR200", std::string("選句の解析（senku.log、") + first + "）",
                    order_keys + "\n\n", {{std::string(kLogOrderPrompt), order_keys}}) ||
-      !run_check() ||
+      !run_check() || !check_tally() ||
       !run_program("HVNR300", "結果の一覧（kekka.txt、第 " + number_keys + " 回）",
                    number_keys + "\n\n", {{std::string(kKaisuuPrompt), number_keys}}) ||
       !publish_listing())
@@ -277,6 +290,18 @@ bool Gathering::open_folder() {
   if (failure.why == Why::kMissing) return stop(kNothingRun, given + "というフォルダはありません");
   if (failure.why == Why::kNotFolder) return stop(kNothingRun, given + "はフォルダではありません");
   return stop(kNothingRun, given + "を開けません：" + reason(failure));
+}
+
+// On Windows a path has a limit, which the programs' current folder and files and the
+// files written aside are held to: a folder too deep is refused before anything is made.
+bool Gathering::check_length() {
+  std::string deepest = std::string(kRunFolder) + system::kSeparator + std::string(kAsidePrefix) +
+                        system::random_name();
+  std::size_t excess = system::path_excess(folder, deepest);
+  if (excess == 0) return true;
+  return stop(kNothingRun, "句会フォルダ " + text::shown(folder.path()) + " のパスが長すぎます：" +
+                               "あと " + std::to_string(excess) + " 文字短くしてください（浅いフォルダに" +
+                               "移すか、名前を短くしてください）。何も実行していません");
 }
 
 // Every name the run writes or removes in FOLDER: none may be a folder, a link or a
@@ -394,7 +419,10 @@ bool Gathering::take_lock(system::Lock& lock) {
   if (failure.why == Why::kBusy)
     return stop(kNothingRun, "句会フォルダ " + text::shown(folder.path()) +
                                  " はほかの実行が使っています：それが終わってから、もう一度実行してください");
-  return stop(kNothingRun, path(kLockFile) + " を使えません：" + reason(failure));
+  std::string what_to_do = failure.why == Why::kOtherOwner || failure.why == Why::kOthersWrite
+                               ? "。消すか、自分だけが書けるようにしてから（chmod 600）、もう一度実行してください"
+                               : "";
+  return stop(kNothingRun, path(kLockFile) + " を使えません：" + reason(failure) + what_to_do);
 }
 
 // A publication that a kill or a power failure cut short is completed from its journal,
@@ -404,12 +432,21 @@ bool Gathering::complete_publication() {
   Failure failure;
   if (!run.open_inside(folder, kRunFolder, failure))
     return stop(kNothingRun, path(kRunFolder) + " を使えません：" + reason(failure));
+  // The programs open their files in it by name: no one else may change it.
+  if (!run.is_private(failure))
+    return stop(kNothingRun, path(kRunFolder) + " を使えません：" + reason(failure) +
+                                 "。何も実行していません。消すか、自分だけが書けるように" +
+                                 "してから（chmod 700）、もう一度実行してください");
   Publication publication(run, folder);
-  std::vector<std::string> completed;
-  if (!publication.complete(completed)) return publication_failed(publication);
-  if (!completed.empty())
-    say("前回の公開が途中で止まっていたので、仕上げました：kekka.txt、kekka.utf-8.txt、"
-        "check.utf-8.txt と check.html は前回の実行のものです");
+  std::vector<std::string> done;
+  bool back = false;
+  if (!publication.complete(done, back)) return publication_failed(publication, true);
+  if (!done.empty() && back)
+    say("前回の公開が途中で止まっていたので、取り消しました：" + listed(done) +
+        " はその前の結果に戻りました");
+  else if (!done.empty())
+    say("前回の公開が途中で止まっていたので、仕上げました：" + listed(done) +
+        " は前回の実行のものです");
   return true;
 }
 
@@ -422,7 +459,6 @@ bool Gathering::make_run_folder() {
     return stop(kNothingRun, path(kRunFolder) + " を空にできません：" + reason(failure) +
                                  "。何も実行していません");
   }
-  system::Folder data;
   if (!data.make_inside(run, "data", failure) || !work.make_inside(run, "work", failure))
     return stop(kNothingRun, path(kRunFolder) + " の中にフォルダを作れません：" + reason(failure));
   return true;
@@ -516,7 +552,7 @@ bool Gathering::keep_run_log(const char* program) {
   Publication publication(run, folder);
   if (publication.write_aside("runlog.txt", true, run_log_copy(program)) && publication.publish())
     return true;
-  publication_failed(publication);
+  publication_failed(publication, false);
   copy_failed = true;
   return false;
 }
@@ -556,42 +592,95 @@ bool Gathering::run_check() {
   return true;
 }
 
-// Says what a publication failed at; false.
-bool Gathering::publication_failed(const Publication& publication) {
+// A tally of no verse, or of no point, is no result: the earlier listing is kept, and
+// the check report shown above says why.
+bool Gathering::check_tally() {
+  system::File file;
+  Failure failure;
+  std::string tally;
+  if (!file.open_to_read(data, "senku.dat", failure) ||
+      !system::read_pieces(file, failure, [&](std::string_view bytes) {
+        tally.append(bytes);
+        return true;
+      }))
+    return stop(kStopped, text::shown(data.path_of("senku.dat")) + " を読めません：" + reason(failure));
+  TallyCount count = count_tally(tally);
+  const std::string kept = "結果の一覧は作らず、何も公開していないので、前回の結果はそのままです。" +
+                           std::string("チェック報告は上にあり、") + run_path("check.txt") + " にもあります";
+  if (count.verses == 0)
+    return stop(kStopped, "kaiku.log から句が一つも読めませんでした（句は区切り線の間に書きます）：" + kept);
+  if (count.points == 0)
+    return stop(kStopped, "senku.log に数えられた選句が一つもありませんでした：" + kept);
+  return true;
+}
+
+// Says what a publication failed at and, for the published set, which set FOLDER now
+// holds; false.
+bool Gathering::publication_failed(const Publication& publication, bool set) {
   const PublicationFailure& f = publication.failure();
   std::string where = f.in_run ? run_path(f.name) : path(f.name);
-  const char* verb = f.verb == PublicationFailure::kRead    ? " を読めません："
-                     : f.verb == PublicationFailure::kWrite ? " を書けません："
-                                                            : " を消せません：";
+  const char* verb = f.verb == PublicationFailure::kRead      ? " を読めません："
+                     : f.verb == PublicationFailure::kWrite   ? " を書けません："
+                     : f.verb == PublicationFailure::kReplace ? " を置き換えられません："
+                                                              : " を消せません：";
   std::string line = where + verb + reason(f.failure);
-  // Before the journal stands nothing was renamed.
-  if (f.name == kJournal && f.verb == PublicationFailure::kWrite)
-    line += "。何も公開していないので、前回の結果はそのままです";
+  if (set) {
+    switch (publication.holds()) {
+      case Holds::kEarlier:
+        line += "。何も公開していないので、前回の結果はそのままです";
+        break;
+      case Holds::kNew:
+        line += "。公開はすみ、" + path("") + " の kekka.txt、kekka.utf-8.txt と check.utf-8.txt は今回の結果です";
+        break;
+      case Holds::kMixed:
+        line += "。前回の結果に戻せなかったので、" + path("") + " には前回と今回の結果が混ざっています。" +
+                "原因を取り除いてからもう一度実行すると、初めに前回の結果に戻します";
+        break;
+    }
+  }
   return stop(kStopped, line);
 }
 
-// The listing, its UTF-8 and the check report, as one (publication.h).
+// The listing, its UTF-8 and the check report, as one set (publication.h).
 bool Gathering::publish_listing() {
   Publication publication(run, folder);
   for (const Published& p : kListing) {
     if (!publication.write_aside(p.source, p.utf8, p.name)) {
-      publication_failed(publication);
+      publication_failed(publication, false);
       publication.abandon();
       warn("何も公開していないので、前回の結果はそのままです");
       return false;
     }
     if (p.utf8) show_problems(p.source, publication.problems());
   }
-  return publication.publish() || publication_failed(publication);
+  return publication.publish() || publication_failed(publication, true);
 }
 
 }  // namespace
 
 bool parse_options(const std::vector<std::string>& arguments, Options& options,
                    std::string& why) {
+  auto take_folder = [&](const std::string& argument) {
+    if (options.folder.empty()) {
+      options.folder = argument;
+      return true;
+    }
+    why = "句会フォルダは一つだけです：「" + text::shown(options.folder) + "」と「" +
+          text::shown(argument) + "」";
+    return false;
+  };
+  bool options_ended = false;  // after "--" every argument is the folder
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     std::string argument = arguments[i], value;
     bool has_value = false;
+    if (options_ended || argument == "--") {
+      if (!options_ended) {
+        options_ended = true;
+      } else if (!take_folder(argument)) {
+        return false;
+      }
+      continue;
+    }
     if (argument.starts_with("--number=") || argument.starts_with("--order=")) {
       value = argument.substr(argument.find('=') + 1);
       argument.resize(argument.find('='));
@@ -625,12 +714,8 @@ bool parse_options(const std::vector<std::string>& arguments, Options& options,
     } else if (argument.starts_with("-")) {
       why = "「" + text::shown(argument) + "」というオプションはありません";
       return false;
-    } else if (!options.folder.empty()) {
-      why = "句会フォルダは一つだけです：「" + text::shown(options.folder) + "」と「" +
-            text::shown(argument) + "」";
+    } else if (!take_folder(argument)) {
       return false;
-    } else {
-      options.folder = argument;
     }
   }
   if (options.folder.empty()) {

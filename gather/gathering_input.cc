@@ -125,13 +125,21 @@ unsigned gathering_number_in(std::string_view typed, std::string& why) {
   std::string digits;  // of the first number
   std::size_t numbers = 0;
   bool in_number = false;
+  std::string before;  // what stands before the first number
   for (char c : half_width(typed)) {
     bool digit = c >= '0' && c <= '9';
     if (digit && !in_number) ++numbers;
     if (digit && numbers == 1) digits.push_back(c);
+    if (numbers == 0) before.push_back(c);
     in_number = digit;
   }
   std::string quoted = "「" + text::shown(typed) + "」";
+  bool signed_number = false;
+  for (std::string_view sign : {"+", "-", "＋", "－", "−"}) signed_number = signed_number || before.ends_with(sign);
+  if (numbers == 1 && signed_number) {
+    why = quoted + "の回数には符号が付いています：回数を 1 から 999 の数字だけで入れてください";
+    return 0;
+  }
   if (numbers == 0) {
     why = quoted + "には数字の回数がありません：回数を 1 から 999 の数字で入れてください";
     return 0;

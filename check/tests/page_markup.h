@@ -37,7 +37,8 @@ inline bool allowed_attribute(std::string_view name, std::string_view value) {
   if (name == "content") return value == "width=device-width, initial-scale=1";
   if (name == "class") return !value.empty() && all_of(value, std::string(kLower) + " ");
   if (name == "id") return !value.empty() && all_of(value, id_chars);
-  if (name == "href") return value.size() > 1 && value[0] == '#' && all_of(value.substr(1), id_chars);
+  if (name == "href")
+    return value.size() > 1 && value[0] == '#' && all_of(value.substr(1), id_chars);
   if (name == "style")
     return value.starts_with("width:") && value.ends_with("%") && value.size() > 7 &&
            all_of(value.substr(6, value.size() - 7), kDigits);
@@ -66,9 +67,10 @@ inline std::string page_markup_fault(std::string_view page, std::string* text = 
       bool closing = tag.starts_with("/");
       if (closing) tag.remove_prefix(1);
       std::string_view name = tag.substr(0, tag.find(' '));
-      if (!one_of(name, {"html", "head", "meta", "title", "style", "body", "header", "nav", "main",
-                         "section", "h1", "h2", "h3", "p", "div", "span", "a", "b", "em", "table",
-                         "thead", "tbody", "tfoot", "tr", "th", "td", "ul", "ol", "li", "mark"}))
+      if (!one_of(name, {"html", "head",    "meta", "title", "style", "body",  "header", "nav",
+                         "main", "section", "h1",   "h2",    "h3",    "p",     "div",    "span",
+                         "a",    "b",       "em",   "table", "thead", "tbody", "tfoot",  "tr",
+                         "th",   "td",      "ul",   "ol",    "li",    "mark"}))
         return "an element <" + std::string(name) + ">";
       std::string_view attributes = tag.substr(name.size());
       while (!attributes.empty()) {
@@ -98,8 +100,9 @@ inline std::string page_markup_fault(std::string_view page, std::string* text = 
     if (c == '&') {
       std::string_view rest = page.substr(at);
       std::string_view shown;
-      for (auto [entity, character] : {std::pair{"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"},
-                                       {"&quot;", "\""}, {"&#39;", "'"}})
+      for (
+          auto [entity, character] :
+          {std::pair{"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}})
         if (rest.starts_with(entity)) {
           if (text != nullptr) text->append(character);
           shown = entity;

@@ -68,7 +68,8 @@ struct Shown {
 const std::vector<Shown>& hostile_lines() {
   static const std::vector<Shown> lines = {
       {"<script>alert('x')</script>", "<script>alert('x')</script>"},
-      {"</table></div></section></main><p class=\"x\">", "</table></div></section></main><p class=\"x\">"},
+      {"</table></div></section></main><p class=\"x\">",
+       "</table></div></section></main><p class=\"x\">"},
       {"&amp; &lt; &#x41; &#0; \"quoted\" 'single'", "&amp; &lt; &#x41; &#0; \"quoted\" 'single'"},
       {u(u8"右から\u202E左へ\u2066"), u(u8"右から⟨U+202E⟩左へ⟨U+2066⟩")},
       {"C0 \x01\x1B[2J\x7F", u(u8"C0 ␁␛[2J␡")},
@@ -87,8 +88,9 @@ const std::string kHostileHeading = u(u8"第7回 <b>句会</b> & \"開句\"");
 // The hostile gathering: every hostile line in senku.log, one in kaiku.log, and a
 // selector named in markup, who shows in the table and the labels too.
 std::pair<std::string, std::string> hostile_posts() {
-  std::string kaiku = kHostileHeading + u(u8"\n-----\n古池や　蛙飛び込む　水の音\n"
-                                          u8"閑さや　岩にしみ入る　蝉の声\n夏草や　兵どもが　夢の跡\n-----\n");
+  std::string kaiku =
+      kHostileHeading + u(u8"\n-----\n古池や　蛙飛び込む　水の音\n"
+                          u8"閑さや　岩にしみ入る　蝉の声\n夏草や　兵どもが　夢の跡\n-----\n");
   std::string senku = "00001/00000 <i>kanji</i>\n";
   for (const Shown& c : hostile_lines()) senku += c.line + "\n";
   senku += u(u8"<i>x</i>選\n古池や蛙飛び込む水の音\n閑さや岩にしみ入る蝉の声\n以上\n");
@@ -110,9 +112,10 @@ TEST(HvnCheckPage, ShowsEveryCharacterOfAPostAsText) {
   EXPECT_THAT(text, HasSubstr("<i>x</i>"));
   EXPECT_THAT(text, HasSubstr(kHostileHeading));
   // The emoji is shown, and marked as what the tally holds instead.
-  EXPECT_THAT(page, HasSubstr(u(u8"<span class=\"r\" title=\"集計では 〓（Shift-JIS にない文字）\">🍊</span>")));
+  EXPECT_THAT(
+      page,
+      HasSubstr(u(u8"<span class=\"r\" title=\"集計では 〓（Shift-JIS にない文字）\">🍊</span>")));
 }
-
 
 // Chromium, headless, as a reader's browser: the page's document as it parsed it, and
 // pictures of the page at a width, each within a bounded time, in a profile of its own.
@@ -128,7 +131,8 @@ class Chromium {
   // The PNG of the page's top at `width` x `height`.
   std::string picture(const std::string& page, int width, int height) {
     folder_.remove("../picture.png");
-    run({"--hide-scrollbars", "--window-size=" + std::to_string(width) + "," + std::to_string(height),
+    run({"--hide-scrollbars",
+         "--window-size=" + std::to_string(width) + "," + std::to_string(height),
          "--screenshot=" + folder_.path("../picture.png")},
         page, "/dev/null");
     return folder_.get("../picture.png");
@@ -138,20 +142,23 @@ class Chromium {
   void run(std::vector<std::string> arguments, const std::string& page, const std::string& out) {
     // As root, chromium needs --no-sandbox; its complaints about the missing desktop bus
     // go to /dev/null with the rest of its standard error.
-    std::string command = "exec timeout 90 chromium --headless --no-sandbox --disable-gpu "
-                          "--no-first-run --user-data-dir=\"$1\"";
+    std::string command =
+        "exec timeout 90 chromium --headless --no-sandbox --disable-gpu "
+        "--no-first-run --user-data-dir=\"$1\"";
     for (const std::string& argument : arguments) command += " '" + argument + "'";
     command += " \"$2\" >\"$3\" 2>/dev/null";
     std::string url = page == "about:blank" ? page : "file://" + folder_.path(page);
-    RunResult r = folder_.run("sh", "", {"-c", command, "sh", folder_.path("../profile"), url,
-                                          out == "/dev/null" ? out : folder_.path(out)});
+    RunResult r = folder_.run("sh", "",
+                              {"-c", command, "sh", folder_.path("../profile"), url,
+                               out == "/dev/null" ? out : folder_.path(out)});
     EXPECT_EQ(r.status, 0) << "chromium " << url << ": " << r.console;
   }
 
   const RunFolder& folder_;
 };
 
-// The text of element `id`'s first child text in a document: "12" of <span id="f-selectors">12</span>.
+// The text of element `id`'s first child text in a document: "12" of <span
+// id="f-selectors">12</span>.
 std::string text_of(const std::string& document, const std::string& id) {
   std::size_t at = document.find("id=\"" + id + "\">");
   if (at == std::string::npos) return "";
@@ -185,7 +192,8 @@ std::map<std::string, int> listing_points(const std::string& listing) {
     std::string line = utf8.substr(start, end - start);
     std::size_t at = line.rfind(open);
     if (at == std::string::npos || !line.ends_with(close)) continue;
-    std::string number = line.substr(at + open.size(), line.size() - close.size() - at - open.size());
+    std::string number =
+        line.substr(at + open.size(), line.size() - close.size() - at - open.size());
     int n = 0;
     for (std::size_t d = 0; d + 3 <= number.size(); d += 3)  // full-width digits, 3 bytes each
       n = n * 10 + static_cast<int>(digits.find(number.substr(d, 3)) / 3);
@@ -209,7 +217,8 @@ std::string report_figure(const std::string& report, const std::string& before) 
 // sample are the guide's (doc/check-page*.png), refreshed from the test's folder.
 TEST(CheckPageInBrowser, ShowsThePostsAsTextAndTheTallyAsTheReportAndListingDo) {
   if (!Chromium::installed()) {
-    std::printf("check_page_in_browser: skipped: chromium is not installed (the Debian package chromium)\n");
+    std::printf(
+        "check_page_in_browser: skipped: chromium is not installed (the Debian package chromium)\n");
     GTEST_SKIP() << "chromium is not installed";
   }
   std::string sample_kaiku, sample_senku;
@@ -268,8 +277,8 @@ TEST(CheckPageInBrowser, ShowsThePostsAsTextAndTheTallyAsTheReportAndListingDo) 
     EXPECT_GT(listed.size(), 0u);
 
     const std::string blank = browser.picture("about:blank", 1100, 1400);
-    for (auto [width, height, name] : {std::tuple{1100, 1400, "check-page.png"},
-                                       {390, 1400, "check-page-phone.png"}}) {
+    for (auto [width, height, name] :
+         {std::tuple{1100, 1400, "check-page.png"}, {390, 1400, "check-page-phone.png"}}) {
       std::string picture = browser.picture("../check.html", width, height);
       ASSERT_TRUE(picture.starts_with("\x89PNG")) << name;
       // A blank picture packs to almost nothing; a page of text does not.

@@ -42,6 +42,9 @@ TEST(GatherOptions, TakesTheFolderTheNumberAndTheOrder) {
       {"a number without its value", {"g", "--number"}, false, {}, "--number には値が要ります"},
       {"an order of 3", {"g", "--order", "3"}, false, {}, "--order は 1（古い投稿が先）か 2（新しい投稿が先）です"},
       {"an option shown safely", {"-\x1B[2J"}, false, {}, "「-␛[2J」というオプションはありません"},
+      {"-- ends the options", {"--number", "3", "--", "-x"}, true, {"-x", "3", true, 0, false}, ""},
+      {"a second -- is a folder", {"--", "--"}, true, {"--", "", false, 0, false}, ""},
+      {"two folders after --", {"--", "a", "b"}, false, {}, "句会フォルダは一つだけです：「a」と「b」"},
   };
   for (const OptionsCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -150,6 +153,10 @@ TEST(GatherGatheringNumber, TakesTheOneNumberInWhatWasTyped) {
       {"1000", 0, "は 1 から 999 の回数ではありません"},
       {"0001000", 0, "は 1 から 999 の回数ではありません"},
       {"\x1B[J", 0, "「␛[J」には数字の回数がありません"},
+      {"-5", 0, "「-5」の回数には符号が付いています"},
+      {"第+5回", 0, "の回数には符号が付いています"},
+      {"－５", 0, "の回数には符号が付いています"},
+      {"5-6", 0, "には数がいくつもあります"},
   };
   for (const NumberCase& c : cases) {
     SCOPED_TRACE(hex(c.typed));
