@@ -13,7 +13,7 @@
 #include "text/conversion.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  hvn::fuzz::enter_gathering_folder();
+  hvn::fuzz::make_gathering_folder();
   hvn::fuzz::put("../data/kaiku.dat", hvn::fuzz::small_verse_file());
   return 0;
 }
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   hvn::fuzz::put("../kaiku.log", copy);
   for (char order : {'1', '2'}) {
     hvn::check::Report report;
-    hvn::check::check_posts(order, report);
+    hvn::check::check_posts(hvn::fuzz::working_folder(), order, report);
     if (!report.stopped.empty()) continue;  // a 101st selector: no report, no page
     hvn::check::PageInput input;
     input.number = 999;
