@@ -128,6 +128,8 @@ std::vector<Difference> differences(const std::vector<Unit>& line, const std::ve
   // "?" for a character stands apart from other changes.
   std::vector<Difference> runs;
   bool open = false, open_lost = false;
+  std::size_t i = n, j = m;
+  // Taken back to front: the run's place in the verse is where it was taken last.
   auto take = [&](std::string_view l, std::string_view v) {
     bool lost = l == "?" && v.size() == 2;
     if (!open || lost != open_lost) runs.push_back({});
@@ -135,8 +137,9 @@ std::vector<Difference> differences(const std::vector<Unit>& line, const std::ve
     open_lost = lost;
     runs.back().line.insert(0, l);
     runs.back().verse.insert(0, v);
+    runs.back().verse_at = v.empty() ? j : j - 1;
+    if (!v.empty()) ++runs.back().verse_length;
   };
-  std::size_t i = n, j = m;
   while (i > 0 || j > 0) {
     if (i > 0 && j > 0 &&
         d[i][j] == d[i - 1][j - 1] + (same(line[i - 1].folded, verse[j - 1].folded) ? 0 : 1)) {

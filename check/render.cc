@@ -6,7 +6,7 @@
 
 #include "check/folding.h"
 #include "check/look_alike.h"
-#include "check/report.h"
+#include "check/render.h"
 #include "text/shift_jis.h"
 #include "verselist/dashed_line.h"
 #include "verselist/hvnr100.h"
@@ -59,8 +59,8 @@ class ReportLines {
   std::vector<std::string> lines_;
 };
 
-// Text as the program holds it, cut at a field's width perhaps inside a character: shown
-// whole, a byte left of a cut character as 〓.
+}  // namespace
+
 std::string shown_whole(std::string_view text) {
   std::string whole = quoted_text(text);
   return whole.size() == text.size() ? whole : whole + "〓";
@@ -71,6 +71,8 @@ std::string verse_label(std::size_t verse, const Report& report) {
   std::snprintf(number, sizeof number, "%3zu", verse);
   return number + std::string("番 ") + shown_whole(report.verses[verse - 1]);
 }
+
+namespace {
 
 // A verse named inside a sentence: 8番「夕立や　軒に並んだ　自転車屋」.
 std::string verse_name(std::size_t verse, const std::vector<std::string>& verses) {
@@ -179,6 +181,8 @@ std::string half_character_tail(std::string_view start) {
     return "";
   return std::string(characters[characters.size() - 2]) + "I";
 }
+
+}  // namespace
 
 std::string finding(const Item& item, const Selection* selection, const Post* post,
                     const Report& report) {
@@ -299,12 +303,35 @@ std::string finding(const Item& item, const Selection* selection, const Post* po
   return "";
 }
 
+std::string_view mark(const Item& item, const Selection* selection) {
+  // An error of a post that no longer counts is marked apart: it depends on the order.
+  bool withdrawn = selection != nullptr && selection->fate != Selection::kCounted;
+  return !item.counted() ? "※" : withdrawn ? "☆" : "★";
+}
+
+Summary summary(const Report& report) {
+  Summary out;
+  for (const Post& post : report.posts) {
+    if (post.selections.empty()) ++out.without_selection;
+    for (const Selection& selection : post.selections) {
+      bool counted = selection.fate == Selection::kCounted;
+      if (!counted) ++out.not_counted;
+      for (const Item& item : selection.items) {
+        if (!item.counted()) continue;
+        ++(counted ? out.errors : out.withdrawn_errors);
+        out.reposts = out.reposts || item.kind == Item::kRepost;
+      }
+    }
+  }
+  return out;
+}
+
+namespace {
+
 void add_item(ReportLines& lines, const Item& item, const Selection* selection, const Post* post,
               const Report& report) {
   if (item.kind == Item::kChosen) return lines.add(item.line, 2, verse_label(item.value, report));
-  // An error of a post that no longer counts is marked apart: it depends on the order.
-  bool withdrawn = selection != nullptr && selection->fate != Selection::kCounted;
-  std::string text = !item.counted() ? "※" : withdrawn ? "☆" : "★";
+  std::string text(mark(item, selection));
   text += finding(item, selection, post, report);
   if (item.quoted.empty()) {
     // A re-post is about the selection start, numbered just above it.
@@ -354,20 +381,7 @@ void add_verse_list(ReportLines& lines, const Report& report) {
 }
 
 void add_summary(ReportLines& lines, const Report& report) {
-  int without_selection = 0, not_counted = 0, errors = 0, withdrawn_errors = 0;
-  bool reposts = false;
-  for (const Post& post : report.posts) {
-    if (post.selections.empty()) ++without_selection;
-    for (const Selection& selection : post.selections) {
-      bool counted = selection.fate == Selection::kCounted;
-      if (!counted) ++not_counted;
-      for (const Item& item : selection.items) {
-        if (!item.counted()) continue;
-        ++(counted ? errors : withdrawn_errors);
-        reposts = reposts || item.kind == Item::kRepost;
-      }
-    }
-  }
+  auto [without_selection, not_counted, errors, withdrawn_errors, reposts] = summary(report);
   lines.add("");
   lines.add("◆まとめ");
   lines.add("発言 " + std::to_string(report.posts.size()) + "件（選句のない発言 " +

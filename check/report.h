@@ -25,6 +25,9 @@ struct Difference {
   bool leading = false;   // a mark or number before the verse (◎, 1., ①), left out
   bool trailing = false;  // a remark in brackets after the verse (（特選）), left out
   bool cut = false;       // the line ends in … or ... there: `verse` is the rest of it
+  // Where the run stands in the verse: its first character and how many it spans,
+  // counted in the verse's characters without spaces.
+  std::size_t verse_at = 0, verse_length = 0;
 };
 
 // One entry of a post in the report, about the line `line`, quoting the lines `quoted`.
@@ -125,12 +128,27 @@ struct VerseList {
   std::size_t lines = 0;   // lines of kaiku.log read
   std::size_t verses = 0;  // verses taken
   std::vector<Item> notes = {};
+  std::size_t opened = 0, closed = 0;   // the dashed lines' numbers, 0 for none
+  std::vector<std::size_t> verse_lines;  // the line of verse n at n - 1
+};
+
+// What the scan made of a line of senku.log, for the page that shows every line.
+enum class Took : unsigned char {
+  kBlank,           // nothing but spaces: never examined
+  kChatter,         // examined with no selection open: no selection start
+  kHeader,          // a post header
+  kStart,           // a selection start taken
+  kSelectionLine,   // read in a selection: its item says what was counted
+  kEndMarker,       // the end marker that closed a selection
+  kAfterEndMarker,  // passed over after an end marker, to the next post header
+  kAfterFifth,      // passed over after a fifth valid selection
 };
 
 struct Report {
   bool ascending = true;
   VerseList verse_list = {};
   std::size_t lines = 0;  // lines of senku.log read
+  std::vector<Took> took = {};  // what the scan made of line n, at n - 1
   std::vector<Post> posts;
   // The tally as the scan left it, what HVNR200 writes to sensya.dat and senku.dat:
   std::size_t selectors = 0;        // selectors counted

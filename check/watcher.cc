@@ -53,7 +53,35 @@ void ScanWatch::verse_stored(std::size_t, const hvnr200::KaikuEntry& entry) {
 void ScanWatch::line_read(std::size_t number, std::string_view text) {
   read_ = {number, quoted_text(text)};
   read_as_is_ = text;
+  report_.took.resize(number, Took::kBlank);
 }
+
+namespace {
+
+// What the page says the scan made of a line.
+Took took_of(const hvnr200::ScannedLine& line) {
+  using hvnr200::ScannedLine;
+  switch (line.fate) {
+    case ScannedLine::kCounted:
+    case ScannedLine::kNoVerse:
+    case ScannedLine::kChosenTwice: return Took::kSelectionLine;
+    case ScannedLine::kClosesSelection:
+    case ScannedLine::kSkippedTo: return Took::kHeader;
+    default: break;
+  }
+  if (line.post_header) return Took::kHeader;
+  switch (line.fate) {
+    case ScannedLine::kStartTaken:
+    case ScannedLine::kStartReplacing:
+    case ScannedLine::kRepostRefused: return Took::kStart;
+    case ScannedLine::kEndMarker: return Took::kEndMarker;
+    case ScannedLine::kPassedAfterEndMarker: return Took::kAfterEndMarker;
+    case ScannedLine::kPassedAfterFifth: return Took::kAfterFifth;
+    default: return Took::kChatter;
+  }
+}
+
+}  // namespace
 
 void ScanWatch::line_examined(const hvnr200::ScannedLine& line) {
   using hvnr200::ScannedLine;
@@ -62,6 +90,7 @@ void ScanWatch::line_examined(const hvnr200::ScannedLine& line) {
   if (!line.again && line.number != read_.number) std::abort();
   if (!line.again) begin_line(line);
   const std::size_t n = line.number;
+  if (n >= 1 && n <= report_.took.size()) report_.took[n - 1] = took_of(line);
   if (line.after_fifth) {
     passed_over_ = open().items.size();
     open().items.push_back({Item::kPassedOver, n});
@@ -406,8 +435,14 @@ void ListWatch::line_read(const hvnr100::ListLine& line) {
       if (is_dash_like(current_.text))
         list_.notes.push_back({Item::kDashLike, current_.number, 0, {current_}});
       break;
-    case hvnr100::ListLine::kOpensList: opened_ = true; break;
-    case hvnr100::ListLine::kClosesList: closed_ = true; break;
+    case hvnr100::ListLine::kOpensList:
+      opened_ = true;
+      list_.opened = line.number;
+      break;
+    case hvnr100::ListLine::kClosesList:
+      closed_ = true;
+      list_.closed = line.number;
+      break;
     case hvnr100::ListLine::kBlank: break;
     case hvnr100::ListLine::kVerse: verse_taken(line.verse, *line.record); break;
   }
@@ -415,6 +450,7 @@ void ListWatch::line_read(const hvnr100::ListLine& line) {
 
 void ListWatch::verse_taken(std::size_t verse, const hvnr100::OtRec& record) {
   list_.verses = verse;
+  list_.verse_lines.push_back(current_.number);
   verses_.push_back(trimmed(record.O_TEXT_ORG));
   auto note = [&](Item::Kind kind) {
     Item item{kind, current_.number, 0, {current_}};

@@ -35,9 +35,17 @@ struct Published {
   const char* source;
   bool utf8;
 };
-constexpr std::array<Published, 3> kListing = {{{kListingNames[0], "kekka.txt", false},
+constexpr std::array<Published, 4> kListing = {{{kListingNames[0], "kekka.txt", false},
                                                 {kListingNames[1], "kekka.txt", true},
-                                                {kListingNames[2], "check.txt", true}}};
+                                                {kListingNames[2], "check.txt", true},
+                                                {kListingNames[3], "check.html", false}}};
+
+// A post as the organiser wrote it, in UTF-8 beside the programs' copy in hvn-run/, for
+// the check report's page: "senku.log" gives "senku.utf-8.log".
+std::string as_written(const char* post) {
+  std::string name = post;
+  return name.insert(name.size() - 4, ".utf-8");
+}
 
 // «a»、«a と b»、«a、b と c»: names as a sentence lists them.
 std::string listed(const std::vector<std::string>& names) {
@@ -91,12 +99,13 @@ std::string usage(const std::string& name) {
                  ないときは尋ねます
   --order 1|2    senku.log の投稿の順：古い投稿が先なら 1、新しい投稿が先なら 2。
                  ないときは投稿番号から読み、読めなければ尋ねます
+  --open         公開したあと、チェック報告のページ check.html をブラウザで開きます
   -h, --help     この説明
   --             これより後はオプションではなく句会フォルダ（「-」で始まる名前のとき）
 --number があり、順が投稿番号か --order でわかれば、何も尋ねません。
 HVNR200 のあとにチェック報告を示します。三つのプログラムがすべて正常に終わると、
-句会フォルダに kekka.txt（Shift-JIS）、kekka.utf-8.txt とチェック報告 check.utf-8.txt を
-公開します。各プログラムの実行ログは runlog.<プログラム>.utf-8.txt に残します。
+句会フォルダに kekka.txt（Shift-JIS）、kekka.utf-8.txt とチェック報告 check.utf-8.txt、
+そのページ check.html を公開します。各プログラムの実行ログは runlog.<プログラム>.utf-8.txt に残します。
 終了状態：0 すべて正常に終わった、1 プログラムが異常終了したか、書けないファイルや
 示せない表示があった、2 何も実行しなかった。
 )";
@@ -251,6 +260,13 @@ int Gathering::main(const std::vector<std::string>& arguments) {
   say("公開しました：" + path("kekka.txt") + "（Shift-JIS、掲示板に貼るもの）");
   say("同じ一覧の UTF-8：" + path("kekka.utf-8.txt"));
   say("チェック報告（UTF-8）：" + path("check.utf-8.txt"));
+  say("チェック報告のページ（ブラウザで開けます）：" + path("check.html"));
+  // A window of its own is a double-click from Explorer: the organiser looks at the page.
+  if (options.open || (system::owns_console_window() && system::input_is_terminal())) {
+    Failure failure;
+    if (!system::open_page(folder, "check.html", failure))
+      warn(path("check.html") + " をブラウザで開けません：" + reason(failure));
+  }
   if (shown.lost) warn("公開したことを示せませんでした");
   if (copy_failed) warn("書けなかった実行ログの写しがあります（上に示しました）");
   return shown.lost || copy_failed ? kStopped : kDone;
@@ -471,23 +487,33 @@ bool Gathering::remove_run_log_copies() {
 bool Gathering::convert_posts() {
   for (std::size_t i = 0; i < kPosts.size(); ++i) {
     system::File& in = copies[i];
-    system::File out;
+    system::File out, written;
     Failure failure;
+    std::string written_name = as_written(kPosts[i]);
     if (!out.create_new(run, kPosts[i], failure))
       return stop(kNothingRun, run_path(kPosts[i]) + " を書けません：" + reason(failure));
+    if (!written.create_new(run, written_name, failure))
+      return stop(kNothingRun, run_path(written_name) + " を書けません：" + reason(failure));
     text::PostConverter converter(posts[i].encoding);
-    std::string converted;
+    // The same reading, as written: a Shift-JIS post in UTF-8, any other as it is.
+    bool shift_jis = posts[i].encoding == text::Encoding::kShiftJis;
+    text::Utf8Converter decoder;
+    std::string converted, decoded;
     bool done = true;
     if (!system::read_pieces(in, failure, [&](std::string_view bytes) {
           converter.feed(bytes, converted);
-          done = out.write(converted, failure);
+          if (shift_jis) decoder.feed(bytes, decoded);
+          done = out.write(converted, failure) && written.write(shift_jis ? decoded : bytes, failure);
           converted.clear();
+          decoded.clear();
           return done;
         }))
       return stop(kNothingRun, path(kPosts[i]) + " を読めません：" + reason(failure));
     if (done) {
       converter.finish(converted);
-      done = out.write(converted, failure) && out.close(failure);
+      if (shift_jis) decoder.finish(decoded);
+      done = out.write(converted, failure) && out.close(failure) &&
+             written.write(decoded, failure) && written.close(failure);
     }
     if (!done)
       return stop(kNothingRun, run_path(kPosts[i]) + " を書けません：" + reason(failure) +
@@ -546,8 +572,9 @@ bool Gathering::run_check() {
   shown.write(std::string("\n=== ") + kCheck + "：チェック報告（HVNR200 が各投稿をどう扱ったか）\n\n");
   Failure failure;
   ConsoleKept kept;
-  int ended = system::run_program(program_path(kCheck), {std::to_string(order)}, work, "",
-                                  kept, failure);
+  int ended = system::run_program(program_path(kCheck),
+                                  {std::to_string(order), "--page", std::to_string(number)},
+                                  work, "", kept, failure);
   if (ended != 0) {
     ConsoleShown console(shown);
     console.write(kept.bytes());
@@ -671,6 +698,10 @@ bool parse_options(const std::vector<std::string>& arguments, Options& options,
     if (argument == "-h" || argument == "--help") {
       options.help = true;
       return true;
+    }
+    if (argument == "--open") {
+      options.open = true;
+      continue;
     }
     if (argument == "--number" || argument == "--order") {
       if (!has_value) {

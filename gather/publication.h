@@ -1,9 +1,9 @@
 // How hvn_gather writes in FOLDER, the one way: each file is written aside in hvn-run/
 // under a name no one can foresee and synced, then renamed onto its name in FOLDER.
 //
-// Several files (the listing, its UTF-8 and the check report) are published as one set,
-// or not at all. Before anything is renamed, every name is checked to be replaceable, and
-// a journal is written and synced that names, for each file, the new file aside and the
+// Several files (the listing, its UTF-8, the check report and its page) are published as
+// one set, or not at all. Before anything is renamed, every name is checked to be
+// replaceable, and a journal is written and synced that names, for each file, the new file aside and the
 // name the earlier file is kept under. Then, file by file, the earlier file is moved
 // aside into hvn-run/ and the new one renamed into its place. If a rename fails midway,
 // the journal is turned back and the files already replaced are put back, so FOLDER
@@ -27,8 +27,8 @@ inline constexpr std::string_view kJournal = "publication";
 // Files written or kept aside in hvn-run/ begin so, followed by a name no one can foresee.
 inline constexpr std::string_view kAsidePrefix = ".aside-";
 // What is published together, as one.
-inline constexpr std::array<std::string_view, 3> kListingNames = {
-    "kekka.txt", "kekka.utf-8.txt", "check.utf-8.txt"};
+inline constexpr std::array<std::string_view, 4> kListingNames = {
+    "kekka.txt", "kekka.utf-8.txt", "check.utf-8.txt", "check.html"};
 
 struct JournalEntry {
   std::string published;  // its name in FOLDER

@@ -210,6 +210,9 @@ bool read_input_byte(char& c);
 enum class Typed { kNoConsole, kLine, kEnded };
 Typed read_console_line(std::string& line);
 
+// Opens file `name` of `folder` (a page) in the organiser's default browser, and returns
+// once it is handed over: xdg-open on Linux, the shell's "open" on Windows.
+bool open_page(const Folder& folder, std::string_view name, Failure& failure);
 // Whether the console window is the program's own (Windows, started from Explorer or by
 // a folder dropped on it): it closes when the program ends.
 bool owns_console_window();

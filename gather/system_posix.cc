@@ -1,8 +1,10 @@
 // hvn_gather's system on Linux: every name looked up from a folder's descriptor
-// (openat and its kin), fork and exec for the programs, an open file description lock.
+// (openat and its kin), fork and exec for the programs, an open file description lock,
+// posix_spawn for the desktop's opener.
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -445,6 +447,25 @@ bool read_input_byte(char& c) {
 }
 
 Typed read_console_line(std::string&) { return Typed::kNoConsole; }
+
+bool open_page(const Folder& folder, std::string_view name, Failure& failure) {
+  // The desktop's opener, found on PATH as the desktop has it; it prints nothing on the
+  // organiser's console and gets no other descriptor (the lock's above all: the browser
+  // it starts outlives the run). Not waited for: it may wait for that browser.
+  std::string page = folder.path_of(name);
+  char opener[] = "xdg-open";
+  char* argv[] = {opener, page.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  pid_t pid;
+  int error = posix_spawnp(&pid, opener, &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return error == 0 || fail(failure, error);
+}
 
 bool owns_console_window() { return false; }
 

@@ -514,6 +514,14 @@ Typed read_console_line(std::string& line) {
   return Typed::kLine;
 }
 
+bool open_page(const Folder& folder, std::string_view name, Failure& failure) {
+  // The file's own handler: the default browser for a page.
+  HINSTANCE done = ShellExecuteW(nullptr, L"open", wide(folder.path_of(name)).c_str(), nullptr,
+                                 nullptr, SW_SHOWNORMAL);
+  if (reinterpret_cast<std::intptr_t>(done) > 32) return true;
+  return fail(failure, GetLastError());
+}
+
 bool owns_console_window() {
   DWORD processes[2];
   return GetConsoleProcessList(processes, 2) == 1;

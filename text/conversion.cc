@@ -484,4 +484,18 @@ std::string shown(std::string_view utf8) {
   return out;
 }
 
+Utf8Char utf8_char(std::string_view bytes) {
+  Utf8Step step = utf8_step(bytes);
+  if (step.length == 0 || step.code == kInvalid) return {1, kNotUtf8};
+  return {step.length, step.code};
+}
+
+std::string utf8_of(char32_t code) {
+  std::string out;
+  append_utf8(out, code);
+  return out;
+}
+
+bool is_invisible(char32_t code) { return displays_nothing(code); }
+
 }  // namespace hvn::text

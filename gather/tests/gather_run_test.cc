@@ -60,20 +60,20 @@ void put_sample(const RunFolder& folder, const std::string& name = "g") {
   folder.put(name + "/senku.log", sample("senku.log"));
 }
 
-// The three files published together.
+// The four files published together.
 struct Listing {
-  std::string kekka, kekka_utf8, check;
+  std::string kekka, kekka_utf8, check, page;
   bool operator==(const Listing&) const = default;
 };
 
 Listing listing_in(const RunFolder& folder, const std::string& name = "g") {
   return {folder.get(name + "/kekka.txt"), folder.get(name + "/kekka.utf-8.txt"),
-          folder.get(name + "/check.utf-8.txt")};
+          folder.get(name + "/check.utf-8.txt"), folder.get(name + "/check.html")};
 }
 
 Listing sample_listing() {
   std::string kekka = sample("expected/kekka.txt");
-  return {kekka, as_utf8(kekka), sample("expected/check.utf-8.txt")};
+  return {kekka, as_utf8(kekka), sample("expected/check.utf-8.txt"), sample("expected/check.html")};
 }
 
 // What the organiser sees holds no control byte but the line end, and no trailing space.
@@ -282,7 +282,7 @@ TEST(GatherRun, TakesEveryCharacterWithoutAShiftJisFormAsGetaWithCappedWarnings)
   EXPECT_THAT(folder.get("g/hvn-run/kaiku.log"), HasSubstr(as_shift_jis("春の風〓\n夏の雲〓\n秋の月〓\n")));
   expect_plain_lines(r.console);
   EXPECT_EQ(folder.get("g/senku.log"), senku);
-  for (const char* file : {"g/kekka.txt", "g/kekka.utf-8.txt", "g/check.utf-8.txt", "g/hvn-run/senku.log",
+  for (const char* file : {"g/kekka.txt", "g/kekka.utf-8.txt", "g/check.utf-8.txt", "g/check.html", "g/hvn-run/senku.log",
                            "g/runlog.HVNR100.utf-8.txt", "g/runlog.HVNR200.utf-8.txt"}) {
     SCOPED_TRACE(file);
     std::string bytes = folder.get(file);
@@ -290,6 +290,33 @@ TEST(GatherRun, TakesEveryCharacterWithoutAShiftJisFormAsGetaWithCappedWarnings)
     for (unsigned char c : bytes)
       if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7F) ADD_FAILURE() << "control byte " << int(c);
   }
+}
+
+// The last lines name the page; only --open hands it to the desktop's opener, here one
+// that notes what it was given: no test starts a browser.
+TEST(GatherRun, NamesThePageAndOpensItOnlyWhenAsked) {
+  if (under_wine()) GTEST_SKIP() << "the opener of Linux; Windows opens a double-clicked run's page";
+  RunFolder folder;
+  put_sample(folder);
+  folder.make_dir("opener");
+  folder.put("opener/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >>\"$(dirname \"$0\")/opened\"\n");
+  fs::permissions(folder.path("opener/xdg-open"), fs::perms::owner_all);
+  std::string path_variable = "PATH=" + folder.path("opener") + ":" + std::getenv("PATH");
+  for (bool open : {false, true}) {
+    SCOPED_TRACE(open ? "--open" : "without --open");
+    std::vector<std::string> arguments = {path_variable, bin_folder() + "/hvn_gather",
+                                          folder.path("g"), "--number", "12"};
+    if (open) arguments.push_back("--open");
+    RunResult r = folder.run("env", "", arguments);
+    ASSERT_EQ(r.status, 0) << r.console;
+    EXPECT_THAT(r.console, HasSubstr("hvn_gather: チェック報告のページ（ブラウザで開けます）：" +
+                                     folder.path("g/check.html") + "\n"));
+    // The opener is not waited for: give it a few seconds.
+    for (int tries = 0; open && !folder.exists("opener/opened") && tries < 50; ++tries)
+      usleep(100000);
+    EXPECT_EQ(folder.exists("opener/opened"), open);
+  }
+  EXPECT_EQ(folder.get("opener/opened"), folder.path("g/check.html") + "\n");
 }
 
 // A tally of nothing is no result: a verse list without its dashed lines gives no verse,
@@ -394,6 +421,7 @@ TEST(GatherSafety, RefusesAFolderOrALinkWhereItWrites) {
       {"kekka.txt", kFolder, " はフォルダです：ここには書けないので、何も実行していません。"},
       {"kekka.txt", kLinkToFolder, " はシンボリックリンクです：ここには書けない"},
       {"check.utf-8.txt", kLinkToFolder, " はシンボリックリンクです"},
+      {"check.html", kFolder, " はフォルダです"},
       {"kekka.utf-8.txt", kLinkToFile, " はシンボリックリンクです"},
       {"runlog.HVNR200.utf-8.txt", kDanglingLink, " はシンボリックリンクです"},
       {"runlog.HVNR300.utf-8.txt", kFolder, " はフォルダです"},
@@ -490,26 +518,29 @@ TEST(GatherSafety, CompletesAnInterruptedPublicationAtTheNextStart) {
   RunFolder folder;
   put_sample(folder);
   ASSERT_EQ(gather(folder, {folder.path("g"), "--number", "12"}).status, 0);
-  // kekka.txt was put in place already; the other two are still aside. (No line ends:
+  // kekka.txt was put in place already; the other three are still aside. (No line ends:
   // a Windows build writes CR LF.)
   folder.put("g/kekka.txt", "new listing");
   folder.put("g/hvn-run/.aside-0001", "new listing in UTF-8");
   folder.put("g/hvn-run/.aside-0002", "new report");
-  folder.put("g/hvn-run/.aside-0003", "an aside the journal does not name");
+  folder.put("g/hvn-run/.aside-0003", "new page");
+  folder.put("g/hvn-run/.aside-0004", "an aside the journal does not name");
   folder.put("g/hvn-run/publication",
              gather::journal_text({false,
                                    {{"kekka.txt", ".aside-0000"},
                                     {"kekka.utf-8.txt", ".aside-0001"},
-                                    {"check.utf-8.txt", ".aside-0002"}}}));
+                                    {"check.utf-8.txt", ".aside-0002"},
+                                    {"check.html", ".aside-0003"}}}));
   std::string many;
   for (int i = 0; i < 1000; ++i) many += "verse" + std::to_string(i) + "\n";
   folder.put("g/kaiku.log", "-----\n" + many);
   RunResult r = gather(folder, {folder.path("g"), "--number", "12"});
   EXPECT_EQ(r.status, 1) << r.console;
   EXPECT_THAT(r.console, HasSubstr("hvn_gather: 前回の公開が途中で止まっていたので、仕上げました："
-                                   "kekka.utf-8.txt と check.utf-8.txt は前回の実行のものです\n"));
+                                   "kekka.utf-8.txt、check.utf-8.txt と check.html は前回の実行のものです\n"));
   EXPECT_LT(r.console.find("仕上げました"), r.console.find("=== HVNR100"));
-  EXPECT_EQ(listing_in(folder), (Listing{"new listing", "new listing in UTF-8", "new report"}));
+  EXPECT_EQ(listing_in(folder),
+            (Listing{"new listing", "new listing in UTF-8", "new report", "new page"}));
   for (const auto& entry : fs::directory_iterator(folder.path("g/hvn-run")))
     EXPECT_THAT(entry.path().filename().string(), Not(HasSubstr(".aside"))) << entry.path();
   EXPECT_FALSE(folder.exists("g/hvn-run/publication"));
@@ -792,7 +823,7 @@ TEST(GatherSafety, LeavesOneRunsListingHoweverItIsKilled) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(path)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"check.utf-8.txt", "hvn-run", "hvn-run.lock", "kaiku.log",
+  EXPECT_EQ(names, (std::vector<std::string>{"check.html", "check.utf-8.txt", "hvn-run", "hvn-run.lock", "kaiku.log",
                                              "kekka.txt", "kekka.utf-8.txt", "runlog.HVNR100.utf-8.txt",
                                              "runlog.HVNR200.utf-8.txt", "runlog.HVNR300.utf-8.txt",
                                              "senku.log"}));
@@ -811,9 +842,10 @@ TEST(GatherSafety, ReportsEveryFileItCannotWriteOnAFullDisk) {
   RunFolder folder;
   put_sample(folder, "posts");
   folder.make_dir("results");
-  const Listing earlier{"earlier listing\n", "earlier in UTF-8\n", "earlier report\n"};
+  const Listing earlier{"earlier listing\n", "earlier in UTF-8\n", "earlier report\n",
+                        "earlier page\n"};
   int published = 0, stopped = 0;
-  for (int kib = 24; kib <= 124; kib += 4) {
+  for (int kib = 24; kib <= 184; kib += 8) {
     SCOPED_TRACE(std::to_string(kib) + " KiB");
     std::string result = "results/" + std::to_string(kib);
     // The gathering folder on a file system of `kib`: the earlier listing and the posts,
@@ -821,7 +853,7 @@ TEST(GatherSafety, ReportsEveryFileItCannotWriteOnAFullDisk) {
     std::string script =
         "set -e; mount -t tmpfs -o size=" + std::to_string(kib) + "k none mnt; cd mnt; "
         "printf 'earlier listing\\n' >kekka.txt; printf 'earlier in UTF-8\\n' >kekka.utf-8.txt; "
-        "printf 'earlier report\\n' >check.utf-8.txt; cp ../posts/kaiku.log ../posts/senku.log . || true; "
+        "printf 'earlier report\\n' >check.utf-8.txt; printf 'earlier page\\n' >check.html; cp ../posts/kaiku.log ../posts/senku.log . || true; "
         "set +e; \"$0\" \"$PWD\" --number 12 >../" + result + ".console 2>&1; echo $? >../" + result +
         ".status; cp -r . ../" + result;
     folder.make_dir("mnt");
@@ -890,7 +922,8 @@ TEST(GatherWindows, PackageRunsItsSampleAsTheLinuxBuildDoes) {
   ASSERT_EQ(unpacked.status, 0) << unpacked.console;
   fs::path top = *fs::directory_iterator(folder.path("句会の道具"));
   for (const char* file : {"hvn_gather.exe", "HVNR100.exe", "HVNR200.exe", "HVNR300.exe", "HVNL01.dll",
-                           "hvn_check.exe", "guide.txt", "sample/kaiku.log", "sample/senku.log"})
+                           "hvn_check.exe", "guide.txt", "check-page.png", "check-page-phone.png",
+                           "sample/kaiku.log", "sample/senku.log"})
     EXPECT_TRUE(fs::is_regular_file(top / file)) << file;
   // The guide as doc/ has it, for any Notepad: a byte-order mark and CR LF.
   std::string guide = read_file((top / "guide.txt").string());
@@ -901,6 +934,7 @@ TEST(GatherWindows, PackageRunsItsSampleAsTheLinuxBuildDoes) {
   std::string relative = fs::relative(gathering, folder.path("")).string();
   EXPECT_EQ(folder.get(relative + "/kekka.txt"), sample("expected/kekka.txt"));
   EXPECT_EQ(folder.get(relative + "/check.utf-8.txt"), sample("expected/check.utf-8.txt"));
+  EXPECT_EQ(folder.get(relative + "/check.html"), sample("expected/check.html"));
 }
 
 }  // namespace

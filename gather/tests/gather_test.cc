@@ -30,6 +30,7 @@ struct OptionsCase {
 TEST(GatherOptions, TakesTheFolderTheNumberAndTheOrder) {
   const OptionsCase cases[] = {
       {"folder alone", {"g"}, true, {"g", "", false, 0, false}, ""},
+      {"the page opened", {"--open", "g"}, true, {"g", "", false, 0, false, true}, ""},
       {"number and order", {"--number", "第８回", "g", "--order", "2"}, true, {"g", "第８回", true, 2, false}, ""},
       {"with =", {"g", "--number=12", "--order=1"}, true, {"g", "12", true, 1, false}, ""},
       {"the last number counts", {"g", "--number", "1", "--number", "2"}, true, {"g", "2", true, 0, false}, ""},
@@ -59,6 +60,7 @@ TEST(GatherOptions, TakesTheFolderTheNumberAndTheOrder) {
     EXPECT_EQ(got.number, c.options.number);
     EXPECT_EQ(got.number_given, c.options.number_given);
     EXPECT_EQ(got.order, c.options.order);
+    EXPECT_EQ(got.open, c.options.open);
     EXPECT_EQ(got.help, c.options.help);
   }
 }
