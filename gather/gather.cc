@@ -436,7 +436,7 @@ bool Gathering::take_lock(system::Lock& lock) {
 }
 
 // A publication that a kill or a power failure cut short is completed from its journal,
-// before anything else changes: the three published files then come from that one run.
+// before anything else changes: the published files then all come from that one run.
 bool Gathering::complete_publication() {
   if (folder.kind_of(kRunFolder) != Kind::kFolder) return true;
   Failure failure;
