@@ -9,7 +9,8 @@
 namespace hvn::check {
 
 // The Shift-JIS walk, from the text layer.
-using text::contains, text::quoted_text, text::trimmed, text::without_spaces;
+using text::char_at, text::contains, text::for_each_char, text::quoted_text, text::trimmed,
+    text::without_spaces;
 
 namespace {
 
