@@ -275,7 +275,8 @@ TEST(GatherRun, TakesEveryCharacterWithoutAShiftJisFormAsGetaWithCappedWarnings)
                             "senku.log:13: 「🙏」(U+1F64F) は Shift-JIS にないので 〓 にしました\n",
                             "senku.log:31: 「🙏」",
                             "senku.log: ほかにも 11 か所あります（初めの 20 か所だけを示しました）\n",
-                            "〓[2J␉\n"})
+                            // The check report draws the tab the post holds.
+                            "〓[2J〈タブ〉\n"})
     EXPECT_THAT(r.console, HasSubstr(shown));
   EXPECT_THAT(r.console, Not(HasSubstr("senku.log:32:")));
   EXPECT_THAT(folder.get("g/hvn-run/kaiku.log"), HasSubstr(as_shift_jis("春の風〓\n夏の雲〓\n秋の月〓\n")));
