@@ -261,9 +261,9 @@ TEST(GatherRun, TakesEveryCharacterWithoutAShiftJisFormAsGetaWithCappedWarnings)
   folder.make_dir("g");
   folder.put("g/kaiku.log", "第８回\n-----\n春の風😀\n夏の雲\U000E0041\n秋の月\uF8F0\n"
                             "冬の山\n雪の朝\n花の夜\n星の川\n雨の音\n-----\n");
-  // A selection that counts, a line after its fifth, and a post of chatter.
-  std::string senku = "00001/00001 風太\n風太選\n冬の山\n雪の朝\n花の夜\n星の川\n雨の音\n"
-                      "\x1b[2J\t\n以上\n00002/00001 小春\n";
+  // A selection that counts, and one whose line HVNR200 shows, then chatter.
+  std::string senku = "00001/00001 風太\n風太選\n冬の山\n雪の朝\n花の夜\n星の川\n雨の音\n以上\n"
+                      "00002/00001 小春\n小春選\n\x1b[2J\t\n以上\n";
   for (int i = 0; i < 30; ++i) senku += "ありがとう🙏\n";
   folder.put("g/senku.log", senku);
   RunResult r = gather(folder, {folder.path("g"), "--number", "8"});
@@ -271,14 +271,14 @@ TEST(GatherRun, TakesEveryCharacterWithoutAShiftJisFormAsGetaWithCappedWarnings)
   for (const char* shown : {"kaiku.log:3: 「😀」(U+1F600) は Shift-JIS にないので 〓 にしました\n",
                             "kaiku.log:4: 表示されない文字 U+E0041 を 〓 にしました\n",
                             "kaiku.log:5: 「\uF8F0」(U+F8F0) は Shift-JIS にないので 〓 にしました\n",
-                            "senku.log:8: 制御文字 U+001B を 〓 にしました\n",
-                            "senku.log:11: 「🙏」(U+1F64F) は Shift-JIS にないので 〓 にしました\n",
-                            "senku.log:29: 「🙏」",
+                            "senku.log:11: 制御文字 U+001B を 〓 にしました\n",
+                            "senku.log:13: 「🙏」(U+1F64F) は Shift-JIS にないので 〓 にしました\n",
+                            "senku.log:31: 「🙏」",
                             "senku.log: ほかにも 11 か所あります（初めの 20 か所だけを示しました）\n",
                             // The check report draws the tab the post holds.
                             "〓[2J〈タブ〉\n"})
     EXPECT_THAT(r.console, HasSubstr(shown));
-  EXPECT_THAT(r.console, Not(HasSubstr("senku.log:30:")));
+  EXPECT_THAT(r.console, Not(HasSubstr("senku.log:32:")));
   EXPECT_THAT(folder.get("g/hvn-run/kaiku.log"), HasSubstr(as_shift_jis("春の風〓\n夏の雲〓\n秋の月〓\n")));
   expect_plain_lines(r.console);
   EXPECT_EQ(folder.get("g/senku.log"), senku);
@@ -546,6 +546,16 @@ TEST(GatherSafety, CompletesAnInterruptedPublicationAtTheNextStart) {
   EXPECT_FALSE(folder.exists("g/hvn-run/publication"));
 }
 
+// The sample published in g/ (the listing returned), then its last post gone: the next
+// run would publish another set.
+Listing published_then_changed(const RunFolder& folder) {
+  put_sample(folder);
+  EXPECT_EQ(gather(folder, {folder.path("g"), "--number", "12"}).status, 0);
+  std::string senku = sample("senku.log");
+  folder.put("g/senku.log", senku.erase(senku.find("00463/00450")));
+  return listing_in(folder);
+}
+
 // hvn_gather on `path` with the first `times` renames onto `failing` failing
 // (rename_fault.cc).
 RunResult gather_failing_rename(const RunFolder& folder, const std::string& path,
@@ -573,12 +583,8 @@ TEST(GatherSafety, PublishesTheWholeSetOrNone) {
 #else
   if (under_wine()) GTEST_SKIP() << "the failing rename is interposed on Linux's C library";
   RunFolder folder;
-  put_sample(folder);
   const std::string path = folder.path("g");
-  ASSERT_EQ(gather(folder, {path, "--number", "12"}).status, 0);
-  const Listing a = listing_in(folder);
-  std::string senku_b = sample("senku.log");
-  folder.put("g/senku.log", senku_b.erase(senku_b.find("00463/00450")));
+  const Listing a = published_then_changed(folder);
 
   for (const char* failing : {"kekka.utf-8.txt", "check.utf-8.txt"}) {
     SCOPED_TRACE(failing);
@@ -659,12 +665,8 @@ TEST(GatherSafety, RefusesARunFolderOrLockThatOthersCanChange) {
 TEST(GatherSafety, ChecksEveryPublishedNameBeforeTheFirstRename) {
   if (!under_wine()) GTEST_SKIP() << "a read-only file is replaced on Linux";
   RunFolder folder;
-  put_sample(folder);
   const std::string path = folder.path("g");
-  ASSERT_EQ(gather(folder, {path, "--number", "12"}).status, 0);
-  const Listing a = listing_in(folder);
-  std::string senku_b = sample("senku.log");
-  folder.put("g/senku.log", senku_b.erase(senku_b.find("00463/00450")));
+  const Listing a = published_then_changed(folder);
   fs::permissions(folder.path("g/check.utf-8.txt"), fs::perms::owner_write | fs::perms::group_write |
                   fs::perms::others_write, fs::perm_options::remove);
   RunResult r = gather(folder, {path, "--number", "12"});
@@ -728,14 +730,30 @@ class Started {
     if (!ended) waitpid(pid_, &status, 0);
     if (orphans_end) {
       long long deadline = now_microseconds() + 2000000;
-      while (kill(-pid_, 0) == 0 && now_microseconds() < deadline) usleep(1000);
-      EXPECT_NE(kill(-pid_, 0), 0) << "a program outlived the run that started it";
+      while (group_runs() && now_microseconds() < deadline) usleep(1000);
+      EXPECT_FALSE(group_runs()) << "a program outlived the run that started it";
     }
     kill(-pid_, SIGKILL);
     return ended;
   }
 
  private:
+  // Whether a process of the group still runs: one that has ended but waits to be
+  // reaped (a zombie, which the system's first process may keep) runs no more.
+  bool group_runs() const {
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+      std::string stat = read_file(entry.path().string() + "/stat");
+      std::size_t after_name = stat.rfind(')');
+      if (after_name == std::string::npos) continue;
+      char state = 0;
+      int parent = 0, group = 0;
+      if (std::sscanf(stat.c_str() + after_name + 1, " %c %d %d", &state, &parent, &group) == 3 &&
+          group == pid_ && state != 'Z')
+        return true;
+    }
+    return false;
+  }
+
   pid_t pid_;
 };
 
