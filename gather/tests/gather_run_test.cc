@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "common/tests/run_folder.h"
+#include "scripts/tests/terminal.h"
 #include "text/tests/sample.h"
 #include "text/conversion.h"
 #include "gather/publication.h"
@@ -747,6 +748,26 @@ TEST(GatherWindows, RunsFromAFolderWithAJapaneseName) {
 
 // The zip a Windows organiser unpacks and uses as it is, tried as one would: unpacked
 // into a folder with a Japanese name, hvn_gather.exe run on its sample.
+// Double-clicked, hvn_gather.exe has a console window of its own and no folder: it says to
+// drop the gathering folder onto it, and waits for Enter before the window closes. Wine
+// gives a program started on a terminal a console of its own, as Windows gives one
+// double-clicked.
+TEST(GatherWindows, DoubleClickedSaysToDropTheFolderAndWaitsForEnter) {
+  if (!under_wine()) GTEST_SKIP() << "a console window of its own is Windows': tried under wine";
+  RunFolder folder;
+  scripts::Terminal terminal({program_prefix(), bin_folder() + "/" + program_file("hvn_gather")},
+                             folder.path(""), {});
+  // Wine's console wraps long lines: the message is found by its start.
+  ASSERT_TRUE(terminal.wait_for("hvn_gather: 集計する句会フォルダ（kaiku.log と senku.log を置いた"))
+      << terminal.shown();
+  ASSERT_TRUE(terminal.wait_for("Enter キーを押すと閉じます：")) << terminal.shown();
+  EXPECT_THAT(terminal.shown(), Not(HasSubstr("使い方")));
+  // Wine's console drops what is typed before it starts to read: a moment, then Enter.
+  sleep(2);
+  terminal.type("\r");
+  EXPECT_EQ(terminal.wait_exit(), 2) << terminal.shown();
+}
+
 TEST(GatherWindows, PackageRunsItsSampleAsTheLinuxBuildDoes) {
   const char* package = std::getenv("HVN_PACKAGE");
   if (package == nullptr || !under_wine())
