@@ -1,11 +1,13 @@
 // Converts one post as hvn_gather does, streaming, for the benchmark of the conversion:
 //   convert_post FROM TO
-// reads FROM (UTF-8 or Shift-JIS, surveyed first as hvn_gather surveys it) and writes
-// the Shift-JIS copy the programs read to TO. Exit status 0, or 2 when a file cannot be
+// reads FROM (UTF-8 or Shift-JIS, surveyed first as hvn_gather surveys it, its post
+// numbers kept and its log order read) and writes the Shift-JIS copy the programs read
+// to TO. Its memory is what hvn_gather's own grows with. Exit status 0, or 2 when a file cannot be
 // read or written or the post is neither encoding.
 #include <cstdio>
 #include <string>
 
+#include "gather/gathering_input.h"
 #include "text/conversion.h"
 
 namespace {
@@ -31,9 +33,11 @@ int main(int argc, char** argv) {
     std::fputs("usage: convert_post FROM TO\n", stderr);
     return 2;
   }
-  hvn::text::Surveyor surveyor;
+  hvn::gather::PostNumbers numbers;
+  hvn::text::Surveyor surveyor = hvn::gather::post_header_survey(numbers);
   if (!each_chunk(argv[1], [&](std::string_view bytes) { surveyor.feed(bytes); })) return 2;
   hvn::text::Survey survey = surveyor.finish();
+  if (hvn::gather::read_log_order(numbers).why.empty()) return 2;
   if (survey.encoding == hvn::text::Encoding::kNeither) return 2;
   std::FILE* out = std::fopen(argv[2], "wb");
   if (out == nullptr) return 2;

@@ -4,7 +4,11 @@
 // it, in ../check.txt (Shift-JIS). The report can never disagree with the tally: it is
 // the programs' own runs, observed. It writes no verse file, no tally file, no run log.
 //
-//   hvn_check 1|2     the log order, as answered to HVNR200: 1 oldest post first
+//   hvn_check 1|2 [--page N]
+//     1|2        the log order, as answered to HVNR200: 1 oldest post first
+//     --page N   also the page ../check.html (page.h) of gathering N (1 to 999), over
+//                the posts as written that hvn_gather leaves beside the programs' copies
+//                (../senku.utf-8.log, ../kaiku.utf-8.log), else over the copies
 //
 // Exit status: 0 the report is written; 1 the verse-list or the selection analysis itself
 // would end abnormally (a damaged verse file, over 300 verses, over 100 selectors, a

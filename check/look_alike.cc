@@ -1,5 +1,7 @@
 #include "check/look_alike.h"
 
+#include <vector>
+
 #include "selection/post_header.h"
 #include "text/shift_jis.h"
 #include "verselist/dashed_line.h"
@@ -19,6 +21,9 @@ constexpr std::string_view kFullWidthDigits = "０１２３４５６７８９";
 constexpr std::string_view kDashSigns[] = {"ー", "―", "－", "─", "━",  "＝", "=", "＿", "_",
                                            "・", "…", "‐",  "-", "～", "~",  "･", "ｰ"};
 constexpr std::string_view kRemarkWords[] = {"よろしく", "お願い", "締切", "以上"};
+constexpr std::string_view kHeadingBrackets[][2] = {{"【", "】"}, {"［", "］"}, {"＜", "＞"}};
+constexpr std::string_view kHeadingMarks[] = {"■", "◆", "●"};
+constexpr std::string_view kHeadingEnd = "の部";
 
 bool is_digit(std::string_view c) {
   if (c.size() == 1) return c[0] >= '0' && c[0] <= '9';
@@ -80,6 +85,21 @@ bool is_dash_like(std::string_view line) {
     other = other || !dash;
   });
   return !other && dashes >= kFewestDashes;
+}
+
+bool is_group_heading(std::string_view line) {
+  std::vector<std::string_view> characters;
+  std::string text = without_spaces(line);
+  for_each_char(text, [&](std::string_view c) { characters.push_back(c); });
+  if (characters.empty()) return false;
+  for (const auto& [open, close] : kHeadingBrackets)
+    if (characters.size() > 2 && characters.front() == open && characters.back() == close)
+      return true;
+  for (std::string_view mark : kHeadingMarks)
+    if (characters.front() == mark) return true;
+  // の部 as two whole characters: 春の部, 当季の部.
+  std::size_t n = characters.size();
+  return n > 2 && std::string(characters[n - 2]) + std::string(characters[n - 1]) == kHeadingEnd;
 }
 
 bool is_remark(std::string_view line) {

@@ -29,6 +29,10 @@ std::optional<HeaderShape> header_shape(std::string_view line);
 // HVNR100's (five "-" at the very start).
 bool is_dash_like(std::string_view line);
 
+// True when `line` reads as a heading of a group of verses, not a verse: bracketed whole
+// (【新年】, ［冬］, ＜当季＞), beginning with ■, ◆ or ●, or ending in の部.
+bool is_group_heading(std::string_view line);
+
 // True when `line` reads as a remark of the organiser's, not a verse: it ends in 。, or
 // holds よろしく, お願い, 締切 or 以上.
 bool is_remark(std::string_view line);

@@ -28,12 +28,19 @@ class VerseMatcher {
   Near nearest(std::string_view line) const;
 
  private:
+  // The verse nearest to `codes` (folded, marks left out), 0 when none is near.
+  std::size_t closest(const std::vector<Code>& codes) const;
+
   struct Verse {
     std::string text;
     std::vector<Code> codes;
   };
   std::vector<Verse> verses_;
 };
+
+// Where a remark in brackets at the end of `codes` begins (（特選）, 【秀】, (笑)): the
+// opener that pairs with the last character; the size of `codes` when there is none.
+std::size_t remark_start(const std::vector<Code>& codes);
 
 // Where the verse begins in `units`: after any leading marks (◎ ○ ☆ ・ ...), circled
 // numbers and numbers with their sign (1. （２） 3、), never leaving nothing.

@@ -6,7 +6,7 @@
 
 #include "check/folding.h"
 #include "check/look_alike.h"
-#include "check/report.h"
+#include "check/render.h"
 #include "text/shift_jis.h"
 #include "verselist/dashed_line.h"
 #include "verselist/hvnr100.h"
@@ -18,13 +18,34 @@ using text::char_at, text::for_each_char, text::quoted_text, text::without_space
 
 namespace {
 
+// `text` with each character that shows nothing drawn as a sign: a tab as 〈タブ〉, any
+// other control character by its code (〈U+001B〉). A byte below 40 is never the second
+// byte of a Shift-JIS character, nor is 7F.
+std::string drawn_visibly(std::string text) {
+  std::string out;
+  for (char c : text) {
+    unsigned char b = static_cast<unsigned char>(c);
+    if (b == '\t') {
+      out += "〈タブ〉";
+    } else if (b < 0x20 || b == 0x7F) {
+      char code[16];
+      std::snprintf(code, sizeof code, "〈U+%04X〉", b);
+      out += code;
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
 // The report's lines: a line number (of senku.log, or of kaiku.log in its section) in a
-// column of its own, then the text, indented by its depth within the post.
+// column of its own, then the text, indented by its depth within the post. What the posts
+// hold is shown as they hold it, a tab or a control character drawn visibly.
 class ReportLines {
  public:
   explicit ReportLines(std::size_t last_line) : width_(std::to_string(last_line).size()) {}
 
-  void add(std::string text) { lines_.push_back(std::move(text)); }
+  void add(std::string text) { lines_.push_back(drawn_visibly(std::move(text))); }
   void add(std::size_t line, std::size_t depth, std::string_view text) {
     std::string number = line > 0 ? std::to_string(line) : "";
     std::string out(width_ + 2 * depth + 2, ' ');
@@ -38,8 +59,8 @@ class ReportLines {
   std::vector<std::string> lines_;
 };
 
-// Text as the program holds it, cut at a field's width perhaps inside a character: shown
-// whole, a byte left of a cut character as 〓.
+}  // namespace
+
 std::string shown_whole(std::string_view text) {
   std::string whole = quoted_text(text);
   return whole.size() == text.size() ? whole : whole + "〓";
@@ -50,6 +71,8 @@ std::string verse_label(std::size_t verse, const Report& report) {
   std::snprintf(number, sizeof number, "%3zu", verse);
   return number + std::string("番 ") + shown_whole(report.verses[verse - 1]);
 }
+
+namespace {
 
 // A verse named inside a sentence: 8番「夕立や　軒に並んだ　自転車屋」.
 std::string verse_name(std::size_t verse, const std::vector<std::string>& verses) {
@@ -69,23 +92,41 @@ bool all_wide(std::string_view text) {
   return wide;
 }
 
+// True when `line` is as many "?" as `verse` has characters, all of two bytes: what a post
+// saved in Shift-JIS by Notepad holds for characters it could not write.
+bool lost_in_saving(std::string_view line, std::string_view verse) {
+  std::size_t marks = 0, characters = 0;
+  bool all = true;
+  for_each_char(line, [&](std::string_view c) { all = all && c == "?" && ++marks; });
+  for_each_char(verse, [&](std::string_view c) { all = all && c.size() == 2 && ++characters; });
+  return all && marks > 0 && marks == characters;
+}
+
 // The differences of a line from a verse, in the order met: what the line has, what the
-// verse has there. Half-width characters are said to be so: they are what hides best.
+// verse has there. Half-width characters are said to be so where the two are the same
+// characters in another width: they are what hides best.
 std::string differences_text(const std::vector<Difference>& differences) {
   constexpr std::size_t kMostTold = 4;
   std::string out;
   for (std::size_t i = 0; i < differences.size() && i < kMostTold; ++i) {
     const Difference& d = differences[i];
     if (i > 0) out += "、";
+    bool width = folded_codes(d.line, Folding::kVerse) == folded_codes(d.verse, Folding::kVerse);
     if (d.leading) {
       out += "先頭の「" + d.line + "」は句にありません";
+    } else if (d.trailing) {
+      out += "後ろの「" + d.line + "」は句にありません";
+    } else if (d.cut) {
+      out += "「" + d.line + "」で切れています。句の続きは「" + d.verse + "」";
+    } else if (lost_in_saving(d.line, d.verse)) {
+      out += "「" + d.verse + "」が投稿の保存のときに「" + d.line + "」になったようです";
     } else if (d.line.empty()) {
       out += "「" + d.verse + "」が抜けています";
     } else if (d.verse.empty()) {
       out += "「" + d.line + "」は句にありません";
-    } else if (all_narrow(d.line) && all_wide(d.verse)) {
+    } else if (width && all_narrow(d.line) && all_wide(d.verse)) {
       out += "半角の「" + d.line + "」ではなく全角の「" + d.verse + "」";
-    } else if (all_wide(d.line) && all_narrow(d.verse)) {
+    } else if (width && all_wide(d.line) && all_narrow(d.verse)) {
       out += "全角の「" + d.line + "」ではなく半角の「" + d.verse + "」";
     } else {
       out += "「" + d.line + "」ではなく「" + d.verse + "」";
@@ -141,6 +182,8 @@ std::string half_character_tail(std::string_view start) {
   return std::string(characters[characters.size() - 2]) + "I";
 }
 
+}  // namespace
+
 std::string finding(const Item& item, const Selection* selection, const Post* post,
                     const Report& report) {
   std::string value = std::to_string(item.value);
@@ -154,6 +197,20 @@ std::string finding(const Item& item, const Selection* selection, const Post* po
       return std::string("選句開始と見なしません：") +
              (item.value == 1 ? "引用の印で始まります" : "名前が16バイトを超えます");
     case Item::kNoStart: return "選句開始の行がありません。「選」を含む行：";
+    case Item::kNearStart:
+      switch (item.value) {
+        case Item::kOtherKanji:
+          return "選句開始になっていない行：「撰」で終わっています。"
+                 "選句開始は名前の後に「選」（選ぶの「選」）です";
+        case Item::kAfterSen:
+          return "選句開始になっていない行：「選」の後に「" + item.text +
+                 "」があります。選句開始は「選」で終わる行です";
+        default:
+          return std::string("選句開始になっていない行：") +
+                 (item.text.empty() ? "「選」の前に名前がありません。"
+                                    : "名前「" + item.text + "」が１バイトしかありません。") +
+                 "選句開始は２バイト以上の名前の後に「選」です";
+      }
     case Item::kNameNotInHeader:
       return "選句者名「" + shown_whole(selection->selector) + "」が見出しにありません";
     case Item::kNoEndMarker: return "「以上」の前に次の発言が始まりました";
@@ -181,6 +238,9 @@ std::string finding(const Item& item, const Selection* selection, const Post* po
       out += item.differences.empty()
                  ? "と同じ句です"
                  : "に近い句です（" + differences_text(item.differences) + "）";
+      if (post->selections.empty() && post->near_start != 0)
+        return out + "。" + std::to_string(post->near_start) +
+               "行が選句開始になっていないので、読まれません";
       if (post->selections.empty())
         return out +
                "。この発言には選句開始の行（名前と「選」）がありません。訂正の投稿なら、元の選句を直してください";
@@ -224,6 +284,9 @@ std::string finding(const Item& item, const Selection* selection, const Post* po
     }
     case Item::kRemark:
       return "句ではない行かもしれません：" + std::to_string(item.verse) + "番の句として読みました";
+    case Item::kGroupHeading:
+      return "句の見出しかもしれません：" + std::to_string(item.verse) +
+             "番の句として読みました。区切り線のあいだには句だけを書いてください";
     case Item::kListNotClosed:
       if (item.verse != 0)
         return "開句の終わりの区切り線がありません：" + std::to_string(item.verse) +
@@ -240,12 +303,35 @@ std::string finding(const Item& item, const Selection* selection, const Post* po
   return "";
 }
 
+std::string_view mark(const Item& item, const Selection* selection) {
+  // An error of a post that no longer counts is marked apart: it depends on the order.
+  bool withdrawn = selection != nullptr && selection->fate != Selection::kCounted;
+  return !item.counted() ? "※" : withdrawn ? "☆" : "★";
+}
+
+Summary summary(const Report& report) {
+  Summary out;
+  for (const Post& post : report.posts) {
+    if (post.selections.empty()) ++out.without_selection;
+    for (const Selection& selection : post.selections) {
+      bool counted = selection.fate == Selection::kCounted;
+      if (!counted) ++out.not_counted;
+      for (const Item& item : selection.items) {
+        if (!item.counted()) continue;
+        ++(counted ? out.errors : out.withdrawn_errors);
+        out.reposts = out.reposts || item.kind == Item::kRepost;
+      }
+    }
+  }
+  return out;
+}
+
+namespace {
+
 void add_item(ReportLines& lines, const Item& item, const Selection* selection, const Post* post,
               const Report& report) {
   if (item.kind == Item::kChosen) return lines.add(item.line, 2, verse_label(item.value, report));
-  // An error of a post that no longer counts is marked apart: it depends on the order.
-  bool withdrawn = selection != nullptr && selection->fate != Selection::kCounted;
-  std::string text = !item.counted() ? "※" : withdrawn ? "☆" : "★";
+  std::string text(mark(item, selection));
   text += finding(item, selection, post, report);
   if (item.quoted.empty()) {
     // A re-post is about the selection start, numbered just above it.
@@ -295,20 +381,7 @@ void add_verse_list(ReportLines& lines, const Report& report) {
 }
 
 void add_summary(ReportLines& lines, const Report& report) {
-  int without_selection = 0, not_counted = 0, errors = 0, withdrawn_errors = 0;
-  bool reposts = false;
-  for (const Post& post : report.posts) {
-    if (post.selections.empty()) ++without_selection;
-    for (const Selection& selection : post.selections) {
-      bool counted = selection.fate == Selection::kCounted;
-      if (!counted) ++not_counted;
-      for (const Item& item : selection.items) {
-        if (!item.counted()) continue;
-        ++(counted ? errors : withdrawn_errors);
-        reposts = reposts || item.kind == Item::kRepost;
-      }
-    }
-  }
+  auto [without_selection, not_counted, errors, withdrawn_errors, reposts] = summary(report);
   lines.add("");
   lines.add("◆まとめ");
   lines.add("発言 " + std::to_string(report.posts.size()) + "件（選句のない発言 " +

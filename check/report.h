@@ -22,7 +22,12 @@ struct Line {
 // against the verse's there; either may be empty (a character missing, one too many).
 struct Difference {
   std::string line, verse;
-  bool leading = false;  // a mark or number before the verse (◎, 1., ①), left out
+  bool leading = false;   // a mark or number before the verse (◎, 1., ①), left out
+  bool trailing = false;  // a remark in brackets after the verse (（特選）), left out
+  bool cut = false;       // the line ends in … or ... there: `verse` is the rest of it
+  // Where the run stands in the verse: its first character and how many it spans,
+  // counted in the verse's characters without spaces.
+  std::size_t verse_at = 0, verse_length = 0;
 };
 
 // One entry of a post in the report, about the line `line`, quoting the lines `quoted`.
@@ -37,6 +42,10 @@ struct Item {
     // Notes for the organiser, not counted:
     kNotAStart,     // a line ending in 選 not taken as a start: `value` 1 quoted, 0 long name
     kNoStart,       // no selection start in the post, though these lines hold 選
+    // The line (quoted) of a post without a selection start, before its verse lines, that
+    // was probably meant as the start: `value` says what makes it none (NearStart), `text`
+    // the characters after 選 where they do.
+    kNearStart,
     kNameNotInHeader,  // the selector's name is not in the post header (quoted)
     kNoEndMarker,   // the next post began before 以上
     kPassedOver,    // no 以上 after the fifth selection: the quoted lines were passed over
@@ -57,6 +66,7 @@ struct Item {
     kSameVerse,     // verse `verse` compares as verse `value` (quoted, with its line)
     kCutVerse,      // verse `verse` is longer than 56 bytes: the rest is not compared
     kRemark,        // verse `verse` reads as a remark, not a verse
+    kGroupHeading,  // verse `verse` reads as the heading of a group of verses
     // No dashed line closes the list; the verses run into remarks at this line, which
     // looks like a dashed line when `value` is 1.
     kListNotClosed,
@@ -65,6 +75,13 @@ struct Item {
   };
   // Why the lines of a kUnread note were not read as a selection.
   enum Unread { kAfterEndMarker, kAfterFifth, kInSelection };
+  // What makes a line that was probably meant as a selection start none.
+  enum NearStart {
+    kOtherKanji,  // 撰 where 選 belongs
+    kAfterSen,    // characters after 選 (：, 〓 ...)
+    kNoName,      // no name before 選 (選句 alone, or a name of one byte)
+    kLongName,    // a name of more than 16 bytes: refused, and said so
+  };
   Kind kind;
   std::size_t line = 0;
   std::size_t value = 0;
@@ -92,6 +109,8 @@ struct Post {
   bool has_header = true;
   std::vector<Item> notes = {};  // lines not taken as starts; no start at all
   std::vector<Selection> selections = {};
+  std::size_t near_start = 0;  // without selections: the line probably meant as the start
+
 };
 
 // Why there is no report: the analysis would end abnormally on these files.
@@ -109,12 +128,27 @@ struct VerseList {
   std::size_t lines = 0;   // lines of kaiku.log read
   std::size_t verses = 0;  // verses taken
   std::vector<Item> notes = {};
+  std::size_t opened = 0, closed = 0;   // the dashed lines' numbers, 0 for none
+  std::vector<std::size_t> verse_lines;  // the line of verse n at n - 1
+};
+
+// What the scan made of a line of senku.log, for the page that shows every line.
+enum class Took : unsigned char {
+  kBlank,           // nothing but spaces: never examined
+  kChatter,         // examined with no selection open: no selection start
+  kHeader,          // a post header
+  kStart,           // a selection start taken
+  kSelectionLine,   // read in a selection: its item says what was counted
+  kEndMarker,       // the end marker that closed a selection
+  kAfterEndMarker,  // passed over after an end marker, to the next post header
+  kAfterFifth,      // passed over after a fifth valid selection
 };
 
 struct Report {
   bool ascending = true;
   VerseList verse_list = {};
   std::size_t lines = 0;  // lines of senku.log read
+  std::vector<Took> took = {};  // what the scan made of line n, at n - 1
   std::vector<Post> posts;
   // The tally as the scan left it, what HVNR200 writes to sensya.dat and senku.dat:
   std::size_t selectors = 0;        // selectors counted

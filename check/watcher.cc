@@ -9,11 +9,28 @@
 namespace hvn::check {
 
 // The Shift-JIS walk, from the text layer.
-using text::contains, text::quoted_text, text::trimmed, text::without_spaces;
+using text::char_at, text::contains, text::for_each_char, text::quoted_text, text::trimmed,
+    text::without_spaces;
 
 namespace {
 
 constexpr std::string_view kSen = "選";
+constexpr std::string_view kOtherSen = "撰";
+constexpr std::string_view kKu = "句";
+// Signs after 選 that still make a line a selection start probably meant: "選：", "選〓".
+constexpr std::size_t kMostSignsAfter = 3;
+
+// True for a character that makes words: kana, kanji, letters and digits, ASCII or
+// full-width. Signs and 〓 are none.
+bool is_word_character(std::string_view c) {
+  unsigned char first = static_cast<unsigned char>(c[0]);
+  if (c.size() == 1)
+    return (first >= '0' && first <= '9') || (first >= 'A' && first <= 'Z') ||
+           (first >= 'a' && first <= 'z') || (first >= 0xA6 && first <= 0xDF);
+  unsigned code = first * 256u + static_cast<unsigned char>(c[1]);
+  // Full-width digits and letters, hiragana, katakana (ー among them), then the kanji.
+  return (code >= 0x824F && code <= 0x8396) || code == 0x815B || code >= 0x889F;
+}
 // A selection not read is followed as far as a selection would go: five verses, or this
 // many lines.
 constexpr std::size_t kUnreadVerses = 5, kUnreadLines = 10;
@@ -36,7 +53,35 @@ void ScanWatch::verse_stored(std::size_t, const hvnr200::KaikuEntry& entry) {
 void ScanWatch::line_read(std::size_t number, std::string_view text) {
   read_ = {number, quoted_text(text)};
   read_as_is_ = text;
+  report_.took.resize(number, Took::kBlank);
 }
+
+namespace {
+
+// What the page says the scan made of a line.
+Took took_of(const hvnr200::ScannedLine& line) {
+  using hvnr200::ScannedLine;
+  switch (line.fate) {
+    case ScannedLine::kCounted:
+    case ScannedLine::kNoVerse:
+    case ScannedLine::kChosenTwice: return Took::kSelectionLine;
+    case ScannedLine::kClosesSelection:
+    case ScannedLine::kSkippedTo: return Took::kHeader;
+    default: break;
+  }
+  if (line.post_header) return Took::kHeader;
+  switch (line.fate) {
+    case ScannedLine::kStartTaken:
+    case ScannedLine::kStartReplacing:
+    case ScannedLine::kRepostRefused: return Took::kStart;
+    case ScannedLine::kEndMarker: return Took::kEndMarker;
+    case ScannedLine::kPassedAfterEndMarker: return Took::kAfterEndMarker;
+    case ScannedLine::kPassedAfterFifth: return Took::kAfterFifth;
+    default: return Took::kChatter;
+  }
+}
+
+}  // namespace
 
 void ScanWatch::line_examined(const hvnr200::ScannedLine& line) {
   using hvnr200::ScannedLine;
@@ -45,6 +90,7 @@ void ScanWatch::line_examined(const hvnr200::ScannedLine& line) {
   if (!line.again && line.number != read_.number) std::abort();
   if (!line.again) begin_line(line);
   const std::size_t n = line.number;
+  if (n >= 1 && n <= report_.took.size()) report_.took[n - 1] = took_of(line);
   if (line.after_fifth) {
     passed_over_ = open().items.size();
     open().items.push_back({Item::kPassedOver, n});
@@ -264,6 +310,8 @@ void ScanWatch::note_line(Fate fate) {
       if (unread_.naming == kUnreadVerses || ++unread_.lines == kUnreadLines) close_unread();
     }
   }
+  if (!quoted && post().selections.empty())
+    if (std::optional<Item> near = near_start(fate)) near_starts_.push_back(std::move(*near));
   // A verse written where no selection is read: before the start, or in a post with none.
   if (!quoted && fate == ScannedLine::kChatter && post().selections.empty()) {
     if (named() != 0) {
@@ -274,6 +322,58 @@ void ScanWatch::note_line(Fate fate) {
       items(place).push_back(std::move(note));
     }
   }
+}
+
+std::optional<Item> ScanWatch::near_start(Fate fate) const {
+  using hvnr200::ScannedLine;
+  using hvnr200::SelectionStart;
+  Item note{Item::kNearStart, current_.number, Item::kLongName, {current_}};
+  if (fate == ScannedLine::kRefusedNameTooLong) return note;
+  std::string_view line = normalised_.view();
+  line = line.substr(0, line.find_last_not_of(' ') + 1);
+  if (fate != ScannedLine::kChatter && fate != ScannedLine::kRefusedNameTooShort)
+    return std::nullopt;
+  // Where the last 撰 or 選 stands, a character at a time, and what follows it.
+  std::size_t at = line.size();
+  std::string_view kanji;
+  for (std::size_t i = 0; i < line.size();) {
+    std::string_view c = char_at(line, i);
+    if (c.empty()) break;
+    if (c == kSen || c == kOtherSen) at = i, kanji = c;
+    i += c.size();
+  }
+  if (at == line.size()) return std::nullopt;
+  std::string_view after = line.substr(at + 2);
+  if (after.starts_with(kKu)) after.remove_prefix(kKu.size());
+  // 選 or 選句 after fewer than two bytes: no name (選句 at the start is never cut).
+  if (kanji == kSen && at < 2 && after.empty()) {
+    note.value = Item::kNoName;
+    note.text = std::string(line.substr(0, at));
+    return note;
+  }
+  // The program's own rule on the line as it was probably meant.
+  auto start_if = [&](std::string_view kanji_meant, std::string_view tail) -> bool {
+    Text<78> meant(std::string(line.substr(0, at)) + std::string(kanji_meant) +
+                   std::string(line.substr(at + 2, line.size() - at - 2 - tail.size())));
+    return p_.examine_start(meant).outcome == SelectionStart::kTaken;
+  };
+  if (kanji == kOtherSen && after.empty() && start_if(kSen, "")) {
+    note.value = Item::kOtherKanji;
+    return note;
+  }
+  // A few signs after 選 (：, !, ♪, 〓 for a character Shift-JIS lacks), never words.
+  std::size_t signs = 0;
+  bool all_signs = !after.empty();
+  for_each_char(after, [&](std::string_view c) {
+    ++signs;
+    all_signs = all_signs && !is_word_character(c);
+  });
+  if (kanji == kSen && all_signs && signs <= kMostSignsAfter && start_if(kSen, after)) {
+    note.value = Item::kAfterSen;
+    note.text = std::string(after);
+    return note;
+  }
+  return std::nullopt;
 }
 
 void ScanWatch::close_unread() {
@@ -289,14 +389,31 @@ void ScanWatch::end_post() {
   // A post without a selection start, yet with 選 in lines not already reported. Both
   // lists stand in line order: one walk over them.
   std::vector<Line> sen_lines = std::exchange(sen_lines_, {});
+  std::vector<Item> near_starts = std::exchange(near_starts_, {});
   if (report_.posts.empty()) return;
   sort_by_line(post().notes);
   if (!post().selections.empty()) return;
+  // Verse lines with no start: the last line before them that nearly is one was meant.
+  auto verse = std::find_if(post().notes.begin(), post().notes.end(),
+                            [](const Item& note) { return note.kind == Item::kNotRead; });
+  if (verse != post().notes.end()) {
+    const Item* meant = nullptr;
+    for (const Item& near : near_starts)
+      if (near.line < verse->line) meant = &near;
+    if (meant != nullptr) {
+      post().near_start = meant->line;
+      // A name too long is refused above already, in the program's words.
+      if (meant->value != Item::kLongName) post().notes.push_back(*meant);
+      sort_by_line(post().notes);
+    }
+  }
   Item none{Item::kNoStart};
   auto note = post().notes.begin();
   auto refused_at = [&](std::size_t number) {
     for (; note != post().notes.end() && note->line <= number; ++note)
-      if (note->line == number && note->kind == Item::kNotAStart) return true;
+      if (note->line == number &&
+          (note->kind == Item::kNotAStart || note->kind == Item::kNearStart))
+        return true;
     return false;
   };
   for (const Line& line : sen_lines)
@@ -318,8 +435,14 @@ void ListWatch::line_read(const hvnr100::ListLine& line) {
       if (is_dash_like(current_.text))
         list_.notes.push_back({Item::kDashLike, current_.number, 0, {current_}});
       break;
-    case hvnr100::ListLine::kOpensList: opened_ = true; break;
-    case hvnr100::ListLine::kClosesList: closed_ = true; break;
+    case hvnr100::ListLine::kOpensList:
+      opened_ = true;
+      list_.opened = line.number;
+      break;
+    case hvnr100::ListLine::kClosesList:
+      closed_ = true;
+      list_.closed = line.number;
+      break;
     case hvnr100::ListLine::kBlank: break;
     case hvnr100::ListLine::kVerse: verse_taken(line.verse, *line.record); break;
   }
@@ -327,6 +450,7 @@ void ListWatch::line_read(const hvnr100::ListLine& line) {
 
 void ListWatch::verse_taken(std::size_t verse, const hvnr100::OtRec& record) {
   list_.verses = verse;
+  list_.verse_lines.push_back(current_.number);
   verses_.push_back(trimmed(record.O_TEXT_ORG));
   auto note = [&](Item::Kind kind) {
     Item item{kind, current_.number, 0, {current_}};
@@ -340,6 +464,8 @@ void ListWatch::verse_taken(std::size_t verse, const hvnr100::OtRec& record) {
     list_.notes.push_back(note(Item::kRemark));
   } else {
     no_verse = false;
+    // A heading stands inside the list: no sign that the verses ran into remarks.
+    if (is_group_heading(current_.text)) list_.notes.push_back(note(Item::kGroupHeading));
   }
   if (no_verse && first_remark_ == 0) {
     first_remark_ = current_.number;

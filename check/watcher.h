@@ -7,6 +7,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,6 +59,9 @@ class ScanWatch final : public hvnr200::ScanObserver {
   }
   std::vector<Item>& items(const Place& place);
   Place place_of(Fate fate) const;  // where the notes on the current line go
+  // What makes the current line, of fate `fate`, none of the selection start it looks
+  // like: a kNearStart note, or nothing.
+  std::optional<Item> near_start(Fate fate) const;
   void take_start(const std::string& name);
   void withdraw_earlier(const std::string& name);
   void refuse_repost(const std::string& name);
@@ -74,6 +78,8 @@ class ScanWatch final : public hvnr200::ScanObserver {
   Text<78> normalised_;     // current_ as the scan examines it
   Unread unread_;
   std::vector<Line> sen_lines_;  // lines of the current post that hold 選
+  // Lines of the current post, before any selection start, probably meant as one.
+  std::vector<Item> near_starts_;
   std::pair<std::size_t, std::size_t> open_ = {0, 0};  // the last selection opened
   // Where each selector's counted selection stands: a re-post finds it at once.
   std::map<std::string, std::pair<std::size_t, std::size_t>> counted_;

@@ -3,6 +3,7 @@
 #include "common/environment.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "common/platform.h"
 #include "common/program.h"
@@ -13,11 +14,32 @@ namespace {
 
 class RealEnvironment final : public Environment {
  public:
+  // What is shown is held here until the organiser must see it (a question, the end)
+  // and then written out in one piece: on a terminal, a write of the system for each
+  // line would be most of a run's system calls. Before each call into HVNL01 it is
+  // passed on to stdout, which HVNL01 writes its own reports to, so that they follow it.
   void write_console(std::string_view bytes) override {
-    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    if (bytes.empty()) return;  // an empty view may point nowhere
+    if (bytes.size() > sizeof held_ - held_length_) {
+      flush_console();
+      if (bytes.size() > sizeof held_) {
+        std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+        std::fflush(stdout);
+        return;
+      }
+    }
+    std::memcpy(held_ + held_length_, bytes.data(), bytes.size());
+    held_length_ += bytes.size();
   }
 
-  bool flush_console() override { return std::fflush(stdout) == 0 && !std::ferror(stdout); }
+  // With nothing held and nothing passed on since the last of these, stdout holds none
+  // of the program's bytes: a failed write has shown in its error flag already.
+  bool flush_console() override {
+    if (held_length_ == 0 && !passed_on_) return !std::ferror(stdout);
+    pass_on();
+    passed_on_ = false;
+    return std::fflush(stdout) == 0 && !std::ferror(stdout);
+  }
 
   std::optional<std::string_view> read_console_line() override {
     flush_console();
@@ -36,6 +58,7 @@ class RealEnvironment final : public Environment {
 
   void call_run_log(LogArea& LOG_AREA) override {
     if (entry_ == nullptr) entry_ = load_run_log();
+    pass_on();
     entry_(&LOG_AREA);
   }
 
@@ -75,6 +98,17 @@ class RealEnvironment final : public Environment {
     return entry;
   }
 
+  // Into stdout's own buffer, where the next flush writes it out.
+  void pass_on() {
+    if (held_length_ == 0) return;
+    std::fwrite(held_, 1, held_length_, stdout);
+    held_length_ = 0;
+    passed_on_ = true;
+  }
+
+  char held_[1024];  // a few lines: each call into HVNL01 passes them on
+  std::size_t held_length_ = 0;
+  bool passed_on_ = false;          // stdout may hold some of it
   char line_[kConsoleLineMax + 1];  // one more, to see a CR that ends a full line
   platform::Entry entry_ = nullptr;  // HVNL01, loaded at the first call, kept till the end
 };

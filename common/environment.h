@@ -18,7 +18,9 @@ class Environment {
  public:
   // The process's own: the console is standard output and input through stdio, HVNL01 is
   // loaded from the program's own folder at the first call, files are the system's, and
-  // the process ends with std::exit.
+  // the process ends with std::exit. What is shown is held until flush_console, a read of
+  // the console or the end of the process writes it out; a call into HVNL01 passes it on
+  // to stdout first, where HVNL01's own reports follow it.
   static Environment& real();
 
   // Shows bytes as they are, without line end; all of a program's output goes through
@@ -30,7 +32,8 @@ class Environment {
   // its first kConsoleLineMax bytes, the rest skipped. nullopt once the input has ended.
   // The view lasts until the next read.
   virtual std::optional<std::string_view> read_console_line() = 0;
-  // Hands LOG_AREA to the entry HVNL01, which leaves its answer in LOG_STATUS.
+  // Hands LOG_AREA to the entry HVNL01, which leaves its answer in LOG_STATUS. Whatever
+  // HVNL01 shows comes after what the program showed before the call.
   virtual void call_run_log(LogArea& LOG_AREA) = 0;
   // Opens a file as std::fopen does, in binary mode; a backslash in `path` is a separator.
   // Null on failure, with errno set; a folder never opens.

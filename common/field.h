@@ -102,6 +102,8 @@ struct Text {
   }
   template <std::size_t M>
   bool operator==(const Text<M>& other) const {
+    // Two fields of one width, as names are compared slot by slot: a few word compares.
+    if constexpr (M == N) return std::memcmp(bytes.data(), other.bytes.data(), N) == 0;
     return *this == other.view();
   }
   bool is_spaces() const { return hvn::is_spaces(view()); }

@@ -100,10 +100,18 @@ Entry find_entry(void* library, const char* entry) {
 }
 
 LocalTime local_time() {
+  // The run log stamps every line, hundreds within a second: the time zone's rules are
+  // worked through once for each second, not for each line.
+  static std::time_t last = -1;
+  static LocalTime local;
   std::time_t now = std::time(nullptr);
-  std::tm t{};
-  localtime_r(&now, &t);
-  return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec};
+  if (now != last) {
+    std::tm t{};
+    localtime_r(&now, &t);
+    local = {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec};
+    last = now;
+  }
+  return local;
 }
 
 }  // namespace hvn::platform

@@ -130,7 +130,7 @@ RecordFile::Read RecordFile::read(std::span<char> record) {
   return Read::kRecord;
 }
 
-void RecordFile::write(std::span<const char> record) {
+void RecordFile::write(std::span<const char> record, Flush flush) {
   if (file_ == nullptr || for_input_) {
     status_ = kStatusNotForOutput;
     return;
@@ -141,10 +141,22 @@ void RecordFile::write(std::span<const char> record) {
   bool ok = std::fwrite(record.data(), 1, length, file_) == length;
   if (ok && kind_ == kLines)
     ok = std::fputs(platform::kLineEnd, file_) != EOF;
-  // Flushed at once: a failing disk shows in this status, and nothing is lost however
-  // the process ends.
-  ok = std::fflush(file_) == 0 && ok;
+  // Flushed at once unless asked otherwise: a failing disk shows in this status, and
+  // nothing is lost however the process ends.
+  if (flush == Flush::kNow) ok = std::fflush(file_) == 0 && ok;
   if (ok)
+    status_ = "00";
+  else
+    fail(errno);
+}
+
+void RecordFile::flush() {
+  if (file_ == nullptr || for_input_) {
+    status_ = kStatusNotForOutput;
+    return;
+  }
+  errno = 0;
+  if (std::fflush(file_) == 0)
     status_ = "00";
   else
     fail(errno);

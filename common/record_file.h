@@ -35,9 +35,15 @@ class RecordFile {
   // line without line end still counts. Fixed: a trailing part of a record is kFailed.
   // At the end of the input: kEnd, status "10", record unchanged.
   Read read(std::span<char> record);
-  // Adds one record, flushed to the file before returning. Lines: the record without its
-  // trailing spaces, then the line end; a record of spaces gives an empty line.
-  void write(std::span<const char> record);
+  // When a record written reaches the file: before write returns, or with the next
+  // flush, close or full buffer (for a file that one step writes whole: a failure then
+  // shows at that write or at the flush).
+  enum class Flush { kNow, kLater };
+  // Adds one record. Lines: the record without its trailing spaces, then the line end; a
+  // record of spaces gives an empty line.
+  void write(std::span<const char> record, Flush flush = Flush::kNow);
+  // Writes out the records held back.
+  void flush();
   void close();
 
   const char* path() const { return path_; }

@@ -35,9 +35,25 @@ struct Published {
   const char* source;
   bool utf8;
 };
-constexpr std::array<Published, 3> kListing = {{{kListingNames[0], "kekka.txt", false},
+constexpr std::array<Published, 4> kListing = {{{kListingNames[0], "kekka.txt", false},
                                                 {kListingNames[1], "kekka.txt", true},
-                                                {kListingNames[2], "check.txt", true}}};
+                                                {kListingNames[2], "check.txt", true},
+                                                {kListingNames[3], "check.html", false}}};
+
+// A post as the organiser wrote it, in UTF-8 beside the programs' copy in hvn-run/, for
+// the check report's page: "senku.log" gives "senku.utf-8.log".
+std::string as_written(const char* post) {
+  std::string name = post;
+  return name.insert(name.size() - 4, ".utf-8");
+}
+
+// «a»、«a と b»、«a、b と c»: names as a sentence lists them.
+std::string listed(const std::vector<std::string>& names) {
+  std::string out;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    out += (i == 0 ? "" : i + 1 == names.size() ? " と " : "、") + names[i];
+  return out;
+}
 
 std::string run_log_copy(const char* program) {
   return std::string("runlog.") + program + ".utf-8.txt";
@@ -55,6 +71,8 @@ std::string reason(const Failure& failure) {
     case Why::kNotFile: return "ふつうのファイルではありません";
     case Why::kNotFolder: return "フォルダではありません";
     case Why::kBusy: return "ほかの実行が使っています";
+    case Why::kOtherOwner: return "ほかのユーザーのものです";
+    case Why::kOthersWrite: return "ほかのユーザーも書けるようになっています";
     case Why::kNone:
     case Why::kOther: break;
   }
@@ -82,11 +100,13 @@ std::string usage(const std::string& name) {
                  ないときは尋ねます
   --order 1|2    senku.log の投稿の順：古い投稿が先なら 1、新しい投稿が先なら 2。
                  ないときは投稿番号から読み、読めなければ尋ねます
+  --open         公開したあと、チェック報告のページ check.html をブラウザで開きます
   -h, --help     この説明
+  --             これより後はオプションではなく句会フォルダ（「-」で始まる名前のとき）
 --number があり、順が投稿番号か --order でわかれば、何も尋ねません。
 HVNR200 のあとにチェック報告を画面に出します。三つのプログラムがすべて正常に終わると、
-句会フォルダに kekka.txt（Shift-JIS）、kekka.utf-8.txt とチェック報告 check.utf-8.txt を
-公開します。各プログラムの実行ログは runlog.<プログラム>.utf-8.txt に残します。
+句会フォルダに kekka.txt（Shift-JIS）、kekka.utf-8.txt とチェック報告 check.utf-8.txt、
+そのページ check.html を公開します。各プログラムの実行ログは runlog.<プログラム>.utf-8.txt に残します。
 終了状態：0 すべて正常に終わった、1 プログラムが異常終了した、書けないファイルが
 あった、または表示を画面に出せなかった、2 何も実行しなかった。
 Windows では、句会フォルダを hvn_gather.exe のアイコンの上にドラッグしても動きます。
@@ -140,9 +160,11 @@ struct Gathering {
   std::string name;
   Options options;
   int status = kNothingRun;  // what a failed step ends the run with
-  system::Folder bin, folder, run, work;
+  system::Folder bin, folder, run, data, work;
   text::Survey posts[kPosts.size()];
-  std::vector<PostNumber> post_numbers;  // of senku.log
+  // Each post as it was read once, at the start: what was surveyed is what is converted.
+  system::File copies[kPosts.size()];
+  PostNumbers post_numbers;  // of senku.log
   int order = 0;
   unsigned number = 0;
   bool copy_failed = false;
@@ -151,6 +173,7 @@ struct Gathering {
   int main(const std::vector<std::string>& arguments);
   bool find_programs();
   bool open_folder();
+  bool check_length();
   bool check_names();
   bool survey_posts();
   std::string survey_post(std::size_t i);  // why the post is refused; "" when it is not
@@ -165,10 +188,11 @@ struct Gathering {
   bool run_program(const char* program, const std::string& title, const std::string& keys,
                    std::vector<text::Answer> answers);
   bool run_check();
+  bool check_tally();
   bool publish_listing();
 
   bool keep_run_log(const char* program);
-  bool publication_failed(const Publication& publication);
+  bool publication_failed(const Publication& publication, bool set);
 
   std::string path(std::string_view file) const { return text::shown(folder.path_of(file)); }
   std::string run_path(std::string_view file) const { return text::shown(run.path_of(file)); }
@@ -214,7 +238,7 @@ int Gathering::main(const std::vector<std::string>& arguments) {
   }
   // Everything before the lock only reads: a refusal, a question left unanswered or a
   // second run changes nothing.
-  if (!find_programs() || !open_folder() || !check_names() || !survey_posts() ||
+  if (!find_programs() || !open_folder() || !check_length() || !check_names() || !survey_posts() ||
       !take_order() || !take_number())
     return status;
   system::Lock lock;
@@ -229,7 +253,7 @@ int Gathering::main(const std::vector<std::string>& arguments) {
   if (!run_program("HVNR100", "開句の解析（kaiku.log）", "\n", {}) ||
       !run_program("HVNR200", std::string("選句の解析（senku.log、") + first + "）",
                    order_keys + "\n\n", {{std::string(kLogOrderPrompt), order_keys}}) ||
-      !run_check() ||
+      !run_check() || !check_tally() ||
       !run_program("HVNR300", "結果の一覧（kekka.txt、第 " + number_keys + " 回）",
                    number_keys + "\n\n", {{std::string(kKaisuuPrompt), number_keys}}) ||
       !publish_listing())
@@ -239,6 +263,13 @@ int Gathering::main(const std::vector<std::string>& arguments) {
   say("公開しました：" + path("kekka.txt") + "（Shift-JIS、掲示板に貼るもの）");
   say("同じ一覧の UTF-8：" + path("kekka.utf-8.txt"));
   say("チェック報告（UTF-8）：" + path("check.utf-8.txt"));
+  say("チェック報告のページ（ブラウザで開けます）：" + path("check.html"));
+  // A window of its own is a double-click from Explorer: the organiser looks at the page.
+  if (options.open || (system::owns_console_window() && system::input_is_terminal())) {
+    Failure failure;
+    if (!system::open_page(folder, "check.html", failure))
+      warn(path("check.html") + " をブラウザで開けません：" + reason(failure));
+  }
   if (shown.lost) warn("公開したことを画面に出せませんでした");
   if (copy_failed) warn("書けなかった実行ログの写しがあります（上に示しました）");
   return shown.lost || copy_failed ? kStopped : kDone;
@@ -264,6 +295,18 @@ bool Gathering::open_folder() {
   if (failure.why == Why::kMissing) return stop(kNothingRun, given + "というフォルダはありません");
   if (failure.why == Why::kNotFolder) return stop(kNothingRun, given + "はフォルダではありません");
   return stop(kNothingRun, given + "を開けません：" + reason(failure));
+}
+
+// On Windows a path has a limit, which the programs' current folder and files and the
+// files written aside are held to: a folder too deep is refused before anything is made.
+bool Gathering::check_length() {
+  std::string deepest = std::string(kRunFolder) + system::kSeparator + std::string(kAsidePrefix) +
+                        system::random_name();
+  std::size_t excess = system::path_excess(folder, deepest);
+  if (excess == 0) return true;
+  return stop(kNothingRun, "句会フォルダ " + text::shown(folder.path()) + " のパスが長すぎます：" +
+                               "あと " + std::to_string(excess) + " 文字短くしてください（浅いフォルダに" +
+                               "移すか、名前を短くしてください）。何も実行していません");
 }
 
 // Every name the run writes or removes in FOLDER: none may be a folder, a link or a
@@ -312,11 +355,17 @@ std::string Gathering::survey_post(std::size_t i) {
   // The post headers of senku.log, for the log order.
   text::Surveyor surveyor = i == 1 ? post_header_survey(post_numbers) : text::Surveyor();
   text::PostBytes bytes;
+  bool copied = copies[i].create_private(folder, failure);
+  if (!copied) return path(kPosts[i]) + " を写せません：" + reason(failure);
   if (!system::read_pieces(file, failure, [&](std::string_view piece) {
         surveyor.feed(bytes.take(piece));
-        return true;
-      }))
-    return path(kPosts[i]) + " を読めません：" + reason(failure);
+        Failure write_failure;
+        copied = copies[i].write(piece, write_failure);
+        if (!copied) failure = write_failure;
+        return copied;
+      }) ||
+      !copied || !copies[i].rewind(failure))
+    return path(kPosts[i]) + (copied ? " を読めません：" : " を写せません：") + reason(failure);
   surveyor.feed(bytes.finish());
   posts[i] = surveyor.finish();
   if (posts[i].encoding == text::Encoding::kNeither) {
@@ -408,7 +457,10 @@ bool Gathering::take_lock(system::Lock& lock) {
   if (failure.why == Why::kBusy)
     return stop(kNothingRun, "句会フォルダ " + text::shown(folder.path()) +
                                  " はほかの実行が使っています：それが終わってから、もう一度実行してください");
-  return stop(kNothingRun, path(kLockFile) + " を使えません：" + reason(failure));
+  std::string what_to_do = failure.why == Why::kOtherOwner || failure.why == Why::kOthersWrite
+                               ? "。消すか、自分だけが書けるようにしてから（chmod 600）、もう一度実行してください"
+                               : "";
+  return stop(kNothingRun, path(kLockFile) + " を使えません：" + reason(failure) + what_to_do);
 }
 
 // A publication that a kill or a power failure cut short is completed from its journal,
@@ -418,12 +470,21 @@ bool Gathering::complete_publication() {
   Failure failure;
   if (!run.open_inside(folder, kRunFolder, failure))
     return stop(kNothingRun, path(kRunFolder) + " を使えません：" + reason(failure));
+  // The programs open their files in it by name: no one else may change it.
+  if (!run.is_private(failure))
+    return stop(kNothingRun, path(kRunFolder) + " を使えません：" + reason(failure) +
+                                 "。何も実行していません。消すか、自分だけが書けるように" +
+                                 "してから（chmod 700）、もう一度実行してください");
   Publication publication(run, folder);
-  std::vector<std::string> completed;
-  if (!publication.complete(completed)) return publication_failed(publication);
-  if (!completed.empty())
-    say("前回の公開が途中で止まっていたので、仕上げました：kekka.txt、kekka.utf-8.txt と "
-        "check.utf-8.txt は前回の実行のものです");
+  std::vector<std::string> done;
+  bool back = false;
+  if (!publication.complete(done, back)) return publication_failed(publication, true);
+  if (!done.empty() && back)
+    say("前回の公開が途中で止まっていたので、取り消しました：" + listed(done) +
+        " はその前の結果に戻りました");
+  else if (!done.empty())
+    say("前回の公開が途中で止まっていたので、仕上げました：" + listed(done) +
+        " は前回の実行のものです");
   return true;
 }
 
@@ -436,7 +497,6 @@ bool Gathering::make_run_folder() {
     return stop(kNothingRun, path(kRunFolder) + " を空にできません：" + reason(failure) +
                                  "。何も実行していません");
   }
-  system::Folder data;
   if (!data.make_inside(run, "data", failure) || !work.make_inside(run, "work", failure))
     return stop(kNothingRun, path(kRunFolder) + " の中にフォルダを作れません：" + reason(failure));
   return true;
@@ -454,27 +514,39 @@ bool Gathering::remove_run_log_copies() {
 
 bool Gathering::convert_posts() {
   for (std::size_t i = 0; i < kPosts.size(); ++i) {
-    system::File in, out;
+    system::File& in = copies[i];
+    system::File out, written;
     Failure failure;
-    if (!in.open_to_read(folder, kPosts[i], failure))
-      return stop(kNothingRun, path(kPosts[i]) + " を読めません：" + reason(failure));
+    std::string written_name = as_written(kPosts[i]);
     if (!out.create_new(run, kPosts[i], failure))
       return stop(kNothingRun, run_path(kPosts[i]) + " を書けません：" + reason(failure));
+    if (!written.create_new(run, written_name, failure))
+      return stop(kNothingRun, run_path(written_name) + " を書けません：" + reason(failure));
     text::PostConverter converter(posts[i].encoding);
+    // The same reading, as written: a Shift-JIS post in UTF-8, any other as it is read
+    // (UTF-16 in UTF-8).
+    bool shift_jis = posts[i].encoding == text::Encoding::kShiftJis;
+    text::Utf8Converter decoder;
     text::PostBytes bytes;
-    std::string converted;
+    std::string converted, decoded;
     bool done = true;
     if (!system::read_pieces(in, failure, [&](std::string_view piece) {
-          converter.feed(bytes.take(piece), converted);
-          done = out.write(converted, failure);
+          std::string_view read = bytes.take(piece);
+          converter.feed(read, converted);
+          if (shift_jis) decoder.feed(read, decoded);
+          done = out.write(converted, failure) && written.write(shift_jis ? decoded : read, failure);
           converted.clear();
+          decoded.clear();
           return done;
         }))
       return stop(kNothingRun, path(kPosts[i]) + " を読めません：" + reason(failure));
     if (done) {
-      converter.feed(bytes.finish(), converted);
+      std::string_view rest = bytes.finish();
+      converter.feed(rest, converted);
       converter.finish(converted);
-      done = out.write(converted, failure) && out.close(failure);
+      if (shift_jis) decoder.finish(decoded);
+      done = out.write(converted, failure) && out.close(failure) &&
+             written.write(shift_jis ? decoded : rest, failure) && written.close(failure);
     }
     if (!done)
       return stop(kNothingRun, run_path(kPosts[i]) + " を書けません：" + reason(failure) +
@@ -524,7 +596,7 @@ bool Gathering::keep_run_log(const char* program) {
   Publication publication(run, folder);
   if (publication.write_aside("runlog.txt", true, run_log_copy(program)) && publication.publish())
     return true;
-  publication_failed(publication);
+  publication_failed(publication, false);
   copy_failed = true;
   return false;
 }
@@ -535,8 +607,9 @@ bool Gathering::run_check() {
   shown.write(std::string("\n=== ") + kCheck + "：チェック報告（HVNR200 が各投稿をどう扱ったか）\n\n");
   Failure failure;
   ConsoleKept kept;
-  int ended = system::run_program(program_path(kCheck), {std::to_string(order)}, work, "",
-                                  kept, failure);
+  int ended = system::run_program(program_path(kCheck),
+                                  {std::to_string(order), "--page", std::to_string(number)},
+                                  work, "", kept, failure);
   if (ended != 0) {
     ConsoleShown console(shown);
     console.write(kept.bytes());
@@ -563,42 +636,95 @@ bool Gathering::run_check() {
   return true;
 }
 
-// Says what a publication failed at; false.
-bool Gathering::publication_failed(const Publication& publication) {
+// A tally of no verse, or of no point, is no result: the earlier listing is kept, and
+// the check report shown above says why.
+bool Gathering::check_tally() {
+  system::File file;
+  Failure failure;
+  std::string tally;
+  if (!file.open_to_read(data, "senku.dat", failure) ||
+      !system::read_pieces(file, failure, [&](std::string_view bytes) {
+        tally.append(bytes);
+        return true;
+      }))
+    return stop(kStopped, text::shown(data.path_of("senku.dat")) + " を読めません：" + reason(failure));
+  TallyCount count = count_tally(tally);
+  const std::string kept = "結果の一覧は作らず、何も公開していないので、前回の結果はそのままです。" +
+                           std::string("チェック報告は上にあり、") + run_path("check.txt") + " にもあります";
+  if (count.verses == 0)
+    return stop(kStopped, "kaiku.log から句が一つも読めませんでした（句は区切り線の間に書きます）：" + kept);
+  if (count.points == 0)
+    return stop(kStopped, "senku.log に数えられた選句が一つもありませんでした：" + kept);
+  return true;
+}
+
+// Says what a publication failed at and, for the published set, which set FOLDER now
+// holds; false.
+bool Gathering::publication_failed(const Publication& publication, bool set) {
   const PublicationFailure& f = publication.failure();
   std::string where = f.in_run ? run_path(f.name) : path(f.name);
-  const char* verb = f.verb == PublicationFailure::kRead    ? " を読めません："
-                     : f.verb == PublicationFailure::kWrite ? " を書けません："
-                                                            : " を消せません：";
+  const char* verb = f.verb == PublicationFailure::kRead      ? " を読めません："
+                     : f.verb == PublicationFailure::kWrite   ? " を書けません："
+                     : f.verb == PublicationFailure::kReplace ? " を置き換えられません："
+                                                              : " を消せません：";
   std::string line = where + verb + reason(f.failure);
-  // Before the journal stands nothing was renamed.
-  if (f.name == kJournal && f.verb == PublicationFailure::kWrite)
-    line += "。何も公開していないので、前回の結果はそのままです";
+  if (set) {
+    switch (publication.holds()) {
+      case Holds::kEarlier:
+        line += "。何も公開していないので、前回の結果はそのままです";
+        break;
+      case Holds::kNew:
+        line += "。公開はすみ、" + path("") + " の kekka.txt、kekka.utf-8.txt と check.utf-8.txt は今回の結果です";
+        break;
+      case Holds::kMixed:
+        line += "。前回の結果に戻せなかったので、" + path("") + " には前回と今回の結果が混ざっています。" +
+                "原因を取り除いてからもう一度実行すると、初めに前回の結果に戻します";
+        break;
+    }
+  }
   return stop(kStopped, line);
 }
 
-// The listing, its UTF-8 and the check report, as one (publication.h).
+// The listing, its UTF-8 and the check report, as one set (publication.h).
 bool Gathering::publish_listing() {
   Publication publication(run, folder);
   for (const Published& p : kListing) {
     if (!publication.write_aside(p.source, p.utf8, p.name)) {
-      publication_failed(publication);
+      publication_failed(publication, false);
       publication.abandon();
       warn("何も公開していないので、前回の結果はそのままです");
       return false;
     }
     if (p.utf8) show_problems(p.source, publication.problems());
   }
-  return publication.publish() || publication_failed(publication);
+  return publication.publish() || publication_failed(publication, true);
 }
 
 }  // namespace
 
 bool parse_options(const std::vector<std::string>& arguments, Options& options,
                    std::string& why) {
+  auto take_folder = [&](const std::string& argument) {
+    if (options.folder.empty()) {
+      options.folder = argument;
+      return true;
+    }
+    why = "句会フォルダは一つだけです：「" + text::shown(options.folder) + "」と「" +
+          text::shown(argument) + "」";
+    return false;
+  };
+  bool options_ended = false;  // after "--" every argument is the folder
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     std::string argument = arguments[i], value;
     bool has_value = false;
+    if (options_ended || argument == "--") {
+      if (!options_ended) {
+        options_ended = true;
+      } else if (!take_folder(argument)) {
+        return false;
+      }
+      continue;
+    }
     if (argument.starts_with("--number=") || argument.starts_with("--order=")) {
       value = argument.substr(argument.find('=') + 1);
       argument.resize(argument.find('='));
@@ -607,6 +733,10 @@ bool parse_options(const std::vector<std::string>& arguments, Options& options,
     if (argument == "-h" || argument == "--help") {
       options.help = true;
       return true;
+    }
+    if (argument == "--open") {
+      options.open = true;
+      continue;
     }
     if (argument == "--number" || argument == "--order") {
       if (!has_value) {
@@ -628,12 +758,8 @@ bool parse_options(const std::vector<std::string>& arguments, Options& options,
     } else if (argument.starts_with("-")) {
       why = "「" + text::shown(argument) + "」というオプションはありません";
       return false;
-    } else if (!options.folder.empty()) {
-      why = "句会フォルダは一つだけです：「" + text::shown(options.folder) + "」と「" +
-            text::shown(argument) + "」";
+    } else if (!take_folder(argument)) {
       return false;
-    } else {
-      options.folder = argument;
     }
   }
   if (options.folder.empty()) {

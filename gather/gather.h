@@ -4,8 +4,8 @@
 // converts them into FOLDER/hvn-run/, the programs' own folder, runs HVNR100, HVNR200,
 // hvn_check and HVNR300 there one after another as child processes, typing their answers
 // itself, and shows their console in UTF-8. After a program that ended abnormally nothing
-// more is run; only when all ended normally are the listing and the check report
-// published in FOLDER, all three replacing the earlier ones as one.
+// more is run; only when all ended normally are the listing and the check report (as
+// text and as a page) published in FOLDER, all four replacing the earlier ones as one.
 //
 // Safe to interrupt and to run where others can write: one run at a time per folder (a
 // lock), nothing touched before every answer is in, nothing outside FOLDER ever written,
@@ -29,6 +29,7 @@ struct Options {
   bool number_given = false;
   int order = 0;       // 1 or 2 as given; 0 when not given
   bool help = false;
+  bool open = false;   // the page opened in the browser at the end
 };
 
 // The command line without the program's name. False, with `why` in Japanese, for a

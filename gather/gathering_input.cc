@@ -52,7 +52,67 @@ std::vector<std::size_t> out_of_place(const std::vector<PostNumber>& headers, bo
   return out;
 }
 
+int step(const PostNumber& from, const PostNumber& to) {
+  return to.number > from.number ? 1 : to.number < from.number ? -1 : 0;
+}
+
+// Every number rising (`rise`) or every one falling, from `first` to `last`.
+LogOrder in_order(std::size_t count, const PostNumber& first, const PostNumber& last, bool rise) {
+  std::string numbers = "投稿番号 " + std::to_string(count) + " 個が " + told(first) + "から " + told(last);
+  if (rise) return {1, numbers + "へ増えています：古い投稿が先、順 1"};
+  return {2, numbers + "へ減っています：新しい投稿が先、順 2"};
+}
+
+// Neither: where the numbers first fail to go on as they began, from the first two.
+LogOrder no_order(const PostNumber& first, const PostNumber& second, const PostNumber* before_turn,
+                  const PostNumber* at_turn) {
+  auto pair = [](const PostNumber& a, const PostNumber& b) { return told(b) + "が " + told(a) + "のあと"; };
+  std::string why = "投稿番号が増えても減ってもいません：" + pair(first, second);
+  if (step(first, second) != 0 && before_turn != nullptr) why += "、" + pair(*before_turn, *at_turn);
+  return {0, why};
+}
+
 }  // namespace
+
+void PostNumbers::add(PostNumber header) {
+  if (count_ < kKept) {
+    kept_.push_back(header);
+  } else if (count_ == kKept) {  // from here on only what the order needs
+    kept_.clear();
+    kept_.shrink_to_fit();
+  }
+  if (count_ == 1) {
+    second_ = header;
+    first_step_ = step(first_, header);
+  } else if (count_ > 1 && turn_ == 0 && step(last_, header) != first_step_) {
+    turn_ = count_;
+    before_turn_ = last_;
+    at_turn_ = header;
+  }
+  if (count_ == 0) first_ = header;
+  if (count_ > 0 && step(last_, header) <= 0) rising_ = false;
+  if (count_ > 0 && step(last_, header) >= 0) falling_ = false;
+  last_ = header;
+  ++count_;
+}
+
+text::Surveyor post_header_survey(PostNumbers& numbers) {
+  constexpr std::size_t kHeaderSize = 11;  // what is_post_header() reads of a line
+  return text::Surveyor(kHeaderSize, [&numbers](std::string_view start, std::size_t line) {
+    if (!hvnr200::is_post_header(start)) return;
+    std::uint32_t number = 0;
+    for (char digit : start.substr(0, 5)) number = number * 10 + static_cast<std::uint32_t>(digit - '0');
+    numbers.add({number, line});
+  });
+}
+
+LogOrder read_log_order(const PostNumbers& numbers) {
+  if (numbers.count_ <= PostNumbers::kKept) return read_log_order(numbers.kept_);
+  if (numbers.rising_ || numbers.falling_)
+    return in_order(numbers.count_, numbers.first_, numbers.last_, numbers.rising_);
+  return no_order(numbers.first_, numbers.second_, numbers.turn_ != 0 ? &numbers.before_turn_ : nullptr,
+                  &numbers.at_turn_);
+}
 
 LogOrder read_log_order(const std::vector<PostNumber>& headers) {
   if (headers.empty())
@@ -62,13 +122,8 @@ LogOrder read_log_order(const std::vector<PostNumber>& headers) {
 
   const std::vector<std::size_t> against_rise = out_of_place(headers, true);
   const std::vector<std::size_t> against_fall = out_of_place(headers, false);
-  const std::string count = std::to_string(headers.size());
-  if (against_rise.empty())
-    return {1, "投稿番号 " + count + " 個が " + told(headers.front()) + "から " +
-                   told(headers.back()) + "へ増えています：古い投稿が先、順 1"};
-  if (against_fall.empty())
-    return {2, "投稿番号 " + count + " 個が " + told(headers.front()) + "から " +
-                   told(headers.back()) + "へ減っています：新しい投稿が先、順 2"};
+  if (against_rise.empty() || against_fall.empty())
+    return in_order(headers.size(), headers.front(), headers.back(), against_rise.empty());
 
   // One or two posts copied out of place, with at least three in order around them.
   bool rise = against_rise.size() < against_fall.size();
@@ -81,26 +136,11 @@ LogOrder read_log_order(const std::vector<PostNumber>& headers) {
                    (rise ? "増えています" : "減っています")};
   }
 
-  // Else the first turn each way: where the numbers first fail to go on as they began.
-  std::string why = "投稿番号が増えても減ってもいません：";
-  int first = headers[1].number > headers[0].number ? 1 : headers[1].number < headers[0].number ? -1 : 0;
-  auto pair = [&](std::size_t i) { return told(headers[i + 1]) + "が " + told(headers[i]) + "のあと"; };
-  if (first == 0) return {0, why + pair(0)};
-  for (std::size_t i = 1; i + 1 < headers.size(); ++i) {
-    int step = headers[i + 1].number > headers[i].number ? 1 : headers[i + 1].number < headers[i].number ? -1 : 0;
-    if (step != first) return {0, why + pair(0) + "、" + pair(i)};
-  }
-  return {0, why};  // not reached: a run that never turns is in order
-}
-
-text::Surveyor post_header_survey(std::vector<PostNumber>& numbers) {
-  constexpr std::size_t kHeaderSize = 11;  // what is_post_header() reads of a line
-  return text::Surveyor(kHeaderSize, [&numbers](std::string_view start, std::size_t line) {
-    if (!hvnr200::is_post_header(start)) return;
-    std::uint32_t number = 0;
-    for (char digit : start.substr(0, 5)) number = number * 10 + static_cast<std::uint32_t>(digit - '0');
-    numbers.push_back({number, line});
-  });
+  // Else the first turn: where the numbers first fail to go on as they began.
+  for (std::size_t i = 1; i + 1 < headers.size(); ++i)
+    if (step(headers[i], headers[i + 1]) != step(headers[0], headers[1]))
+      return no_order(headers[0], headers[1], &headers[i], &headers[i + 1]);
+  return no_order(headers[0], headers[1], nullptr, nullptr);  // not reached: in order
 }
 
 std::string half_width(std::string_view typed) {
@@ -125,13 +165,21 @@ unsigned gathering_number_in(std::string_view typed, std::string& why) {
   std::string digits;  // of the first number
   std::size_t numbers = 0;
   bool in_number = false;
+  std::string before;  // what stands before the first number
   for (char c : half_width(typed)) {
     bool digit = c >= '0' && c <= '9';
     if (digit && !in_number) ++numbers;
     if (digit && numbers == 1) digits.push_back(c);
+    if (numbers == 0) before.push_back(c);
     in_number = digit;
   }
   std::string quoted = "「" + text::shown(typed) + "」";
+  bool signed_number = false;
+  for (std::string_view sign : {"+", "-", "＋", "－", "−"}) signed_number = signed_number || before.ends_with(sign);
+  if (numbers == 1 && signed_number) {
+    why = quoted + "の回数には符号が付いています：回数を 1 から 999 の数字だけで入れてください";
+    return 0;
+  }
   if (numbers == 0) {
     why = quoted + "には数字の回数がありません：回数を 1 から 999 の数字で入れてください";
     return 0;

@@ -20,19 +20,45 @@ struct PostNumber {
   std::size_t line;
 };
 
+struct LogOrder {
+  int order;
+  std::string why;
+};
+
+// The post numbers of senku.log as the survey keeps them: every one up to kKept, beyond
+// that only what the order needs (how they go, the first two, the last, the first turn),
+// so that a log of any length takes the same memory.
+class PostNumbers {
+ public:
+  static constexpr std::size_t kKept = 100000;
+  void add(PostNumber header);
+  std::size_t count() const { return count_; }
+  // Every header, in the order they stand, while count() <= kKept.
+  const std::vector<PostNumber>& kept() const { return kept_; }
+
+ private:
+  friend LogOrder read_log_order(const PostNumbers& numbers);
+  std::size_t count_ = 0;
+  std::vector<PostNumber> kept_;
+  PostNumber first_{}, second_{}, last_{};
+  bool rising_ = true, falling_ = true;  // each number above (below) the one before
+  int first_step_ = 0;                   // 1, -1 or 0 from the first to the second
+  std::size_t turn_ = 0;                 // headers before the first step unlike it; 0: none
+  PostNumber before_turn_{}, at_turn_{};
+};
+
 // A survey of a post that also keeps, in `numbers`, each post header's number and line
 // in the order they stand, found by HVNR200's rule on the lines as read.
-text::Surveyor post_header_survey(std::vector<PostNumber>& numbers);
+text::Surveyor post_header_survey(PostNumbers& numbers);
 
 // The order of the posts in senku.log read from their numbers: `order` 1 when each number
 // is above the one before (the oldest post first), 2 when each is below, 0 when neither or
 // with fewer than two headers. `why` says so with the numbers and lines that show it; when
 // moving one or two posts would make the others all rise or all fall, it names those.
-struct LogOrder {
-  int order;
-  std::string why;
-};
 LogOrder read_log_order(const std::vector<PostNumber>& headers);
+// The same for a log of any length: beyond PostNumbers::kKept headers no post is named
+// as out of place, and the first turn is said.
+LogOrder read_log_order(const PostNumbers& numbers);
 
 // What the organiser typed (UTF-8) with each full-width digit (０ to ９) as its ASCII
 // digit and each full-width space as an ASCII space: a Japanese input method may give

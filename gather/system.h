@@ -28,6 +28,8 @@ enum class Why {
   kNotFile,     // neither a plain file nor a folder (a device, a pipe)
   kNotFolder,
   kBusy,        // the lock is held by another run
+  kOtherOwner,  // owned by another user
+  kOthersWrite, // others than its owner may write it
   kOther,       // `code` says which
 };
 struct Failure {
@@ -60,9 +62,14 @@ class Folder {
   // Folder `name` inside `parent`: never through a link (kIsLink) and never another file
   // system mounted there (kMountPoint).
   bool open_inside(const Folder& parent, std::string_view name, Failure& failure);
-  // Makes folder `name` inside `parent` (kExists if anything is there), then opens it.
+  // Makes folder `name` inside `parent`, for this user alone (kExists if anything is
+  // there), then opens it.
   bool make_inside(const Folder& parent, std::string_view name, Failure& failure);
 
+  // Whether the folder is this user's own and no one else may write in it (on Linux its
+  // owner and mode; kOtherOwner, kOthersWrite): the programs open their files in it by
+  // name, so no one else may change it while they run.
+  bool is_private(Failure& failure) const;
   // What `name` is, without following a link; kMountPoint for a folder that is one.
   Kind kind_of(std::string_view name) const;
   // Removes everything inside: links themselves, never what they point to; stops at a
@@ -73,6 +80,10 @@ class Folder {
   // at once; never follows a link at either name.
   bool rename(std::string_view from, const Folder& target, std::string_view to,
               Failure& failure) const;
+  // Whether a rename onto `name` can replace what is there (true when nothing is): the
+  // folder lets this user remove it (kDenied), and on Windows no program holds it open
+  // without sharing its deletion and it is not read-only (kDenied).
+  bool can_replace(std::string_view name, Failure& failure) const;
   // Makes the names written so far last through a power failure.
   bool sync(Failure& failure) const;
 
@@ -106,6 +117,12 @@ class File {
   bool open_to_read(const Folder& folder, std::string_view name, Failure& failure);
   // A new file of `folder` to write: fails if anything is there, a link included (kExists).
   bool create_new(const Folder& folder, std::string_view name, Failure& failure);
+  // A file of this process alone, to write and read back, on the disk of `folder` where
+  // the system allows (else in its temporary folder): no one else can open it, and it is
+  // gone once closed, however the process ends.
+  bool create_private(const Folder& folder, Failure& failure);
+  // Back to the start, to read what was written.
+  bool rewind(Failure& failure);
 
   // What one read gives, up to bytes.size(); 0 at the end; nullopt on a failure.
   std::optional<std::size_t> read(std::span<char> bytes, Failure& failure);
@@ -129,8 +146,9 @@ bool read_pieces(File& file, Failure& failure, Take take) {
   }
 }
 
-// The exclusive lock of the run on a folder, taken on its file `name` (created if
-// missing, never through a link) and held until the process ends. Another process that
+// The exclusive lock of the run on a folder, taken on its file `name` (created for this
+// user alone if missing, never through a link; refused as Folder::is_private refuses a
+// folder) and held until the process ends. Another process that
 // holds it makes take() fail with kBusy at once.
 class Lock {
  public:
@@ -160,6 +178,12 @@ int run_program(const std::string& program, const std::vector<std::string>& argu
                 const Folder& folder, std::string_view input, Output& output,
                 Failure& failure);
 
+// How many characters too long the full path of `folder` is for a run in it: with
+// `deepest`, the longest path the run uses inside it, appended, it must fit the system's
+// limit on a path (on Windows MAX_PATH, which the programs' current folder and files are
+// held to). 0 when it fits; always 0 on Linux.
+std::size_t path_excess(const Folder& folder, std::string_view deepest);
+
 // The arguments in UTF-8 on Windows (from the wide command line), as given elsewhere.
 std::vector<std::string> arguments(int argc, char** argv);
 // The folder of the running program, ending in a separator; "" when the system cannot
@@ -186,6 +210,9 @@ bool read_input_byte(char& c);
 enum class Typed { kNoConsole, kLine, kEnded };
 Typed read_console_line(std::string& line);
 
+// Opens file `name` of `folder` (a page) in the organiser's default browser, and returns
+// once it is handed over: xdg-open on Linux, the shell's "open" on Windows.
+bool open_page(const Folder& folder, std::string_view name, Failure& failure);
 // Whether the console window is the program's own (Windows, started from Explorer or by
 // a folder dropped on it): it closes when the program ends.
 bool owns_console_window();

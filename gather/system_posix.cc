@@ -1,9 +1,11 @@
 // hvn_gather's system on Linux: every name looked up from a folder's descriptor
-// (openat and its kin), posix_spawn for the programs, an open file description lock.
+// (openat and its kin), fork and exec for the programs, an open file description lock,
+// posix_spawn for the desktop's opener.
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -74,6 +76,15 @@ bool write_all(int fd, std::string_view bytes) {
     if (n <= 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
+  return true;
+}
+
+// This user's own, and written by no one else.
+bool own_and_private(int fd, Failure& failure) {
+  struct stat info;
+  if (fstat(fd, &info) != 0) return fail(failure, errno);
+  if (info.st_uid != geteuid()) return fail(failure, Why::kOtherOwner);
+  if (info.st_mode & (S_IWGRP | S_IWOTH)) return fail(failure, Why::kOthersWrite);
   return true;
 }
 
@@ -153,7 +164,7 @@ bool Folder::open_inside(const Folder& parent, std::string_view name, Failure& f
 
 bool Folder::make_inside(const Folder& parent, std::string_view name, Failure& failure) {
   std::string inner(name);
-  if (mkdirat(fd_of(parent.handle_), inner.c_str(), 0777) != 0) return fail(failure, errno);
+  if (mkdirat(fd_of(parent.handle_), inner.c_str(), 0700) != 0) return fail(failure, errno);
   return open_inside(parent, name, failure);
 }
 
@@ -183,6 +194,22 @@ bool Folder::rename(std::string_view from, const Folder& target, std::string_vie
   std::string old_name(from), new_name(to);
   if (renameat(fd_of(handle_), old_name.c_str(), fd_of(target.handle_), new_name.c_str()) != 0)
     return fail(failure, errno);
+  return true;
+}
+
+bool Folder::is_private(Failure& failure) const { return own_and_private(fd_of(handle_), failure); }
+
+bool Folder::can_replace(std::string_view name, Failure& failure) const {
+  std::string inner(name);
+  struct stat info, folder_info;
+  if (fstatat(fd_of(handle_), inner.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+    return errno == ENOENT || fail(failure, errno);
+  if (faccessat(fd_of(handle_), ".", W_OK | X_OK, AT_EACCESS) != 0) return fail(failure, errno);
+  if (fstat(fd_of(handle_), &folder_info) != 0) return fail(failure, errno);
+  // In a sticky folder only the file's owner, the folder's or root removes a name.
+  uid_t me = geteuid();
+  if ((folder_info.st_mode & S_ISVTX) && me != 0 && info.st_uid != me && folder_info.st_uid != me)
+    return fail(failure, EPERM);
   return true;
 }
 
@@ -223,6 +250,22 @@ bool File::create_new(const Folder& folder, std::string_view name, Failure& fail
   return true;
 }
 
+bool File::create_private(const Folder& folder, Failure& failure) {
+  close(failure);
+  // An inode without a name; a file system that has none (O_TMPFILE) leaves /tmp's.
+  int fd = openat(fd_of(folder.handle_), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
+    fd = ::open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0) return fail(failure, errno);
+  handle_ = fd;
+  return true;
+}
+
+bool File::rewind(Failure& failure) {
+  if (lseek(fd_of(handle_), 0, SEEK_SET) != 0) return fail(failure, errno);
+  return true;
+}
+
 std::optional<std::size_t> File::read(std::span<char> bytes, Failure& failure) {
   for (;;) {
     ssize_t n = ::read(fd_of(handle_), bytes.data(), bytes.size());
@@ -257,12 +300,17 @@ Lock::~Lock() {
 
 bool Lock::take(const Folder& folder, std::string_view name, Failure& failure) {
   std::string inner(name);
-  int fd = openat(fd_of(folder.handle_), inner.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  int fd = openat(fd_of(folder.handle_), inner.c_str(),
+                  O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   if (fd < 0) return fail(failure, errno);
   struct stat info;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
     return fail(failure, Why::kNotFile);
+  }
+  if (!own_and_private(fd, failure)) {
+    ::close(fd);
+    return false;
   }
   // An open file description lock: released however the process ends, and the lock that
   // wine maps LockFileEx onto, so a run of the Windows build excludes a Linux one too.
@@ -279,46 +327,74 @@ bool Lock::take(const Folder& folder, std::string_view name, Failure& failure) {
   return true;
 }
 
+namespace {
+
+// In the child, between fork and exec: only what async-signal-safe calls allow. The child
+// ends with hvn_gather however hvn_gather ends (a parent-death signal), gets the pipes as
+// its three standard streams and nothing else open, works in `folder` and takes SIGPIPE's
+// default back. A failure is written to `report` as an errno, for the parent to tell.
+[[noreturn]] void become_program(pid_t parent, int input, int output, int folder, int report,
+                                 char* const* argv) {
+  int error = 0;
+  if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) error = errno;
+  if (error == 0 && getppid() != parent) _exit(127);  // hvn_gather has ended already
+  if (error == 0 && (dup2(input, 0) < 0 || dup2(output, 1) < 0 || dup2(output, 2) < 0))
+    error = errno;
+  if (error == 0 && fchdir(folder) != 0) error = errno;
+  if (error == 0) {
+    // Every descriptor above the three closes at the exec; `report` stays open until then.
+    if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {  // before Linux 5.11
+      long last = sysconf(_SC_OPEN_MAX);
+      for (int fd = 3; fd < (last < 0 || last > 65536 ? 65536 : last); ++fd) fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+    signal(SIGPIPE, SIG_DFL);
+    execve(argv[0], argv, environ);
+    error = errno;
+  }
+  ssize_t ignored = ::write(report, &error, sizeof error);
+  (void)ignored;
+  _exit(127);
+}
+
+}  // namespace
+
 int run_program(const std::string& program, const std::vector<std::string>& arguments,
                 const Folder& folder, std::string_view input, Output& output,
                 Failure& failure) {
-  int in[2], out[2];
-  if (pipe2(in, O_CLOEXEC) != 0) {
-    fail(failure, errno);
-    return -1;
-  }
-  if (pipe2(out, O_CLOEXEC) != 0) {
+  int in[2] = {-1, -1}, out[2] = {-1, -1}, report[2] = {-1, -1};
+  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(report, O_CLOEXEC) != 0) {
     int error = errno;
-    ::close(in[0]);
-    ::close(in[1]);
+    for (int fd : {in[0], in[1], out[0], out[1]})
+      if (fd >= 0) ::close(fd);
     fail(failure, error);
     return -1;
   }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 2);
-  posix_spawn_file_actions_addfchdir_np(&actions, fd_of(folder.handle_));
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-
   std::vector<std::string> argv_strings{program};
   argv_strings.insert(argv_strings.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& a : argv_strings) argv.push_back(a.data());
   argv.push_back(nullptr);
-  pid_t pid;
-  int error = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
+
+  pid_t parent = getpid();
+  pid_t pid = fork();
+  if (pid == 0) become_program(parent, in[0], out[1], fd_of(folder.handle_), report[1], argv.data());
+  int error = pid < 0 ? errno : 0;
   ::close(in[0]);
   ::close(out[1]);
+  ::close(report[1]);
+  if (pid > 0) {
+    // The exec closes the report pipe; a child that could not become the program says why.
+    int told = 0;
+    ssize_t n;
+    while ((n = ::read(report[0], &told, sizeof told)) < 0 && errno == EINTR) {
+    }
+    if (n == sizeof told) {
+      error = told;
+      while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    }
+  }
+  ::close(report[0]);
   if (error != 0) {
     ::close(in[1]);
     ::close(out[0]);
@@ -342,6 +418,8 @@ int run_program(const std::string& program, const std::vector<std::string>& argu
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return WEXITSTATUS(status);
 }
+
+std::size_t path_excess(const Folder&, std::string_view) { return 0; }
 
 std::vector<std::string> arguments(int argc, char** argv) {
   return std::vector<std::string>(argv, argv + argc);
@@ -369,6 +447,25 @@ bool read_input_byte(char& c) {
 }
 
 Typed read_console_line(std::string&) { return Typed::kNoConsole; }
+
+bool open_page(const Folder& folder, std::string_view name, Failure& failure) {
+  // The desktop's opener, found on PATH as the desktop has it; it prints nothing on the
+  // organiser's console and gets no other descriptor (the lock's above all: the browser
+  // it starts outlives the run). Not waited for: it may wait for that browser.
+  std::string page = folder.path_of(name);
+  char opener[] = "xdg-open";
+  char* argv[] = {opener, page.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  pid_t pid;
+  int error = posix_spawnp(&pid, opener, &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return error == 0 || fail(failure, error);
+}
 
 bool owns_console_window() { return false; }
 

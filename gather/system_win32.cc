@@ -1,7 +1,7 @@
 // hvn_gather's system on Windows: the wide-character calls for every path (UTF-8 in the
 // rest of hvn_gather), folders held open without delete sharing so that none is renamed
-// or replaced during the run, CreateProcessW for the programs, LockFileEx, and the
-// console written in UTF-16.
+// or replaced during the run, CreateProcessW for the programs (in a job that ends them
+// with hvn_gather), LockFileEx, and the console written in UTF-16.
 #include <windows.h>
 #include <bcrypt.h>
 #include <shellapi.h>
@@ -157,6 +157,23 @@ struct ConsolePages {
   }
 } console_pages;
 
+// The job the programs run in: when hvn_gather ends, however it ends, the system closes
+// its handle and ends every process in it. Null when the system offers none.
+HANDLE children_job() {
+  static HANDLE job = [] {
+    HANDLE made = CreateJobObjectW(nullptr, nullptr);
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (made != nullptr &&
+        !SetInformationJobObject(made, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+      CloseHandle(made);
+      made = nullptr;
+    }
+    return made;
+  }();
+  return job;
+}
+
 }  // namespace
 
 void Folder::close() {
@@ -222,6 +239,28 @@ bool Folder::rename(std::string_view from, const Folder& target, std::string_vie
   return true;
 }
 
+// The folder's owner and its access list are left as Windows gives them.
+bool Folder::is_private(Failure&) const { return true; }
+
+bool Folder::can_replace(std::string_view name, Failure& failure) const {
+  std::wstring native = wide(path_of(name));
+  DWORD attributes = GetFileAttributesW(native.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || fail(failure, error);
+  }
+  if (attributes & FILE_ATTRIBUTE_READONLY) return fail(failure, Why::kDenied);
+  // Opened for deletion with every sharing a rename leaves to others: a program that
+  // holds the file without sharing its deletion refuses it (a sharing violation).
+  HANDLE handle = CreateFileW(native.c_str(), DELETE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
+                              nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return fail(failure, GetLastError());
+  CloseHandle(handle);
+  return true;
+}
+
 // Windows cannot flush a folder; every rename was written through already.
 bool Folder::sync(Failure&) const { return true; }
 
@@ -262,6 +301,27 @@ bool File::create_new(const Folder& folder, std::string_view name, Failure& fail
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return fail(failure, GetLastError());
   handle_ = stored(handle);
+  return true;
+}
+
+bool File::create_private(const Folder& folder, Failure& failure) {
+  close(failure);
+  // Shared with no one, and deleted when its handle closes, even when the process is
+  // killed. Hidden while the run holds it.
+  std::string name = ".hvn-private-" + random_name();
+  HANDLE handle = CreateFileW(wide(folder.path_of(name)).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                              nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN |
+                                  FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT,
+                              nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return fail(failure, GetLastError());
+  handle_ = stored(handle);
+  return true;
+}
+
+bool File::rewind(Failure& failure) {
+  LARGE_INTEGER start{};
+  if (!SetFilePointerEx(handle_of(handle_), start, nullptr, FILE_BEGIN)) return fail(failure, GetLastError());
   return true;
 }
 
@@ -336,22 +396,43 @@ int run_program(const std::string& program, const std::vector<std::string>& argu
   SetHandleInformation(in_write, HANDLE_FLAG_INHERIT, 0);
   SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
 
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = in_read;
-  startup.hStdOutput = out_write;
-  startup.hStdError = out_write;
+  // The two pipe ends are all the child inherits, whatever else is inheritable here.
+  STARTUPINFOEXW startup{};
+  startup.StartupInfo.cb = sizeof startup;
+  startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+  startup.StartupInfo.hStdInput = in_read;
+  startup.StartupInfo.hStdOutput = out_write;
+  startup.StartupInfo.hStdError = out_write;
+  HANDLE inherited_handles[2] = {in_read, out_write};
+  SIZE_T list_size = 0;
+  InitializeProcThreadAttributeList(nullptr, 1, 0, &list_size);
+  std::string list_bytes(list_size, '\0');
+  auto list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(list_bytes.data());
+  bool listed = list_size > 0 && InitializeProcThreadAttributeList(list, 1, 0, &list_size) &&
+                UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
+                                          inherited_handles, sizeof inherited_handles, nullptr, nullptr);
+  if (listed) startup.lpAttributeList = list;
   std::wstring path = wide(program);
   std::wstring command = L"\"" + path + L"\"";
   for (const std::string& argument : arguments) command += L" " + wide(argument);
   wchar_t folder_path[MAX_PATH * 4];
   DWORD n = GetFullPathNameW(wide(folder.path()).c_str(), MAX_PATH * 4, folder_path, nullptr);
+  // Started suspended, put in the job that ends it with hvn_gather, then let run.
+  DWORD flags = CREATE_SUSPENDED | (listed ? EXTENDED_STARTUPINFO_PRESENT : 0);
   PROCESS_INFORMATION process{};
-  BOOL started = n > 0 && n < MAX_PATH * 4 &&
-                 CreateProcessW(path.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                folder_path, &startup, &process);
-  DWORD error = GetLastError();
+  DWORD error = ERROR_BAD_PATHNAME;
+  BOOL started = FALSE;
+  for (int attempt = 0; attempt < 3 && n > 0 && n < MAX_PATH * 4; ++attempt) {
+    started = CreateProcessW(path.c_str(), command.data(), nullptr, nullptr, TRUE, flags, nullptr,
+                             folder_path, &startup.StartupInfo, &process);
+    error = GetLastError();
+    // An internal error of the system (seen under load) passes: tried again, and said so.
+    if (started || error != ERROR_INTERNAL_ERROR) break;
+    write_text(STD_ERROR_HANDLE, "hvn_gather: " + utf8_of(path) +
+                                     " の起動がシステムのエラー（番号 1359）で失敗したので、やり直します\n");
+    Sleep(200);
+  }
+  if (listed) DeleteProcThreadAttributeList(list);
   CloseHandle(in_read);
   CloseHandle(out_write);
   if (!started) {
@@ -360,6 +441,8 @@ int run_program(const std::string& program, const std::vector<std::string>& argu
     fail(failure, error);
     return -1;
   }
+  if (HANDLE job = children_job()) AssignProcessToJobObject(job, process.hProcess);
+  ResumeThread(process.hThread);
   CloseHandle(process.hThread);
 
   write_all(in_write, input);  // a program that reads less leaves the rest
@@ -376,6 +459,18 @@ int run_program(const std::string& program, const std::vector<std::string>& argu
   GetExitCodeProcess(process.hProcess, &status);
   CloseHandle(process.hProcess);
   return static_cast<int>(status);
+}
+
+std::size_t path_excess(const Folder& folder, std::string_view deepest) {
+  std::wstring native = wide(folder.path());
+  DWORD n = GetFullPathNameW(native.c_str(), 0, nullptr, nullptr);  // with its null
+  if (n == 0) return 0;  // the opening of the folder has said what is wrong
+  std::wstring full(n, L'\0');
+  n = GetFullPathNameW(native.c_str(), n, full.data(), nullptr);
+  full.resize(n);
+  std::size_t length = full.size() + (full.ends_with(L'\\') ? 0 : 1) + wide(deepest).size();
+  constexpr std::size_t kLongest = MAX_PATH - 1;  // without the null
+  return length > kLongest ? length - kLongest : 0;
 }
 
 std::vector<std::string> arguments(int, char**) {
@@ -417,6 +512,14 @@ Typed read_console_line(std::string& line) {
   if (typed.empty() || typed[0] == 0x1A) return Typed::kEnded;
   line = utf8_of(typed);
   return Typed::kLine;
+}
+
+bool open_page(const Folder& folder, std::string_view name, Failure& failure) {
+  // The file's own handler: the default browser for a page.
+  HINSTANCE done = ShellExecuteW(nullptr, L"open", wide(folder.path_of(name)).c_str(), nullptr,
+                                 nullptr, SW_SHOWNORMAL);
+  if (reinterpret_cast<std::intptr_t>(done) > 32) return true;
+  return fail(failure, GetLastError());
 }
 
 bool owns_console_window() {

@@ -281,7 +281,7 @@ struct Hvnr200 : ProgramBase {
   // that begins at offset 2 or later is blanked in place: "選" (the bytes 91 49, wherever
   // they stand) must end it, after a name of two to sixteen bytes, and it must not begin
   // with a quote mark. What is shown and logged of a selection start is the line after
-  // the cut.
+  // the cut. A line that could not end in 選 even once cut is none, and is left uncut.
   SelectionStart examine_start(Text<78>& line) const;
   void cut_ku_after_sen(Text<78>& line) const;
   // True when `line` begins with one of ＞ 〉 ≫ 》 ｜ > |.

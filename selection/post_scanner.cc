@@ -130,12 +130,23 @@ void Hvnr200::detect_selection_start() {
 }
 
 SelectionStart Hvnr200::examine_start(Text<78>& line) const {
+  const char KNJ_SEN1 = CONSTANT_AREA.KNJ_SEN_R.KNJ_SEN1;
+  const char KNJ_SEN2 = CONSTANT_AREA.KNJ_SEN_R.KNJ_SEN2;
+  // Only a text that ends in 選, or in a 選句 at offset 2 or later, ends in 選 once cut:
+  // the cut blanks the 句 that ends it, or one before its end, which leaves the end as it
+  // was. Most lines are none of these, and are left uncut.
+  std::size_t end = trimmed_length(line);
+  auto sen_at = [&](std::size_t p) {
+    return line.bytes[p] == KNJ_SEN1 && line.bytes[p + 1] == KNJ_SEN2;
+  };
+  if (!(end >= 2 && sen_at(end - 2)) &&
+      !(end >= 6 && sen_at(end - 4) && line.bytes[end - 2] == CONSTANT_AREA.KNJ_KU_R.KNJ_KU1 &&
+        line.bytes[end - 1] == CONSTANT_AREA.KNJ_KU_R.KNJ_KU2))
+    return {};
   cut_ku_after_sen(line);
   // Bytes, not characters: the pair 91 49 is taken wherever it stands.
   std::size_t text_end = trimmed_length(line);
-  if (text_end < 2 || line.bytes[text_end - 2] != CONSTANT_AREA.KNJ_SEN_R.KNJ_SEN1 ||
-      line.bytes[text_end - 1] != CONSTANT_AREA.KNJ_SEN_R.KNJ_SEN2)
-    return {};
+  if (text_end < 2 || !sen_at(text_end - 2)) return {};
   std::size_t name_length = text_end - 2;
   if (name_length < 2) return {SelectionStart::kNameTooShort, name_length};
   // The quote mark is tested first: a quoted start is refused whatever its name.
@@ -147,12 +158,13 @@ SelectionStart Hvnr200::examine_start(Text<78>& line) const {
 void Hvnr200::cut_ku_after_sen(Text<78>& line) const {
   const char KNJ_SEN1 = CONSTANT_AREA.KNJ_SEN_R.KNJ_SEN1;
   const char KNJ_SEN2 = CONSTANT_AREA.KNJ_SEN_R.KNJ_SEN2;
-  std::string_view text = line;
+  // No byte of "選句" is a space: it lies within the text, never in the padding.
+  std::string_view text(line.bytes.data(), trimmed_length(line));
 
   // "甲選句" names 甲 as "甲選" does; a "選句" at offset 0 or 1 has no name before it.
   // Hops from one lead byte of 選 to the next, the last "選句" met being the one cut.
   std::size_t ku = 0;
-  for (std::size_t p = text.find(KNJ_SEN1, 2); p <= text.size() - 4;
+  for (std::size_t p = text.find(KNJ_SEN1, 2); p != std::string_view::npos && p + 4 <= text.size();
        p = text.find(KNJ_SEN1, p + 1))
     if (text[p + 1] == KNJ_SEN2 && text[p + 2] == CONSTANT_AREA.KNJ_KU_R.KNJ_KU1 &&
         text[p + 3] == CONSTANT_AREA.KNJ_KU_R.KNJ_KU2)

@@ -64,8 +64,9 @@ void Hvnr200::withdraw_selector(std::size_t slot) {
       --verse.T_SUU;
       --w.SENKU_CNT;
     }
-    for (w.SS3 = slot; w.SS3 < w.SENSYA_CNT; ++w.SS3)
-      verse.T_SENFLG[w.SS3] = verse.T_SENFLG[w.SS3 + 1];
+    // The later slots' flags move down by one, for each of up to 300 verses.
+    auto& flags = verse.T_SENFLG.entries;
+    std::copy(flags.begin() + slot, flags.begin() + w.SENSYA_CNT, flags.begin() + slot - 1);
     verse.T_SENFLG[w.SENSYA_CNT] = 0;
   }
   for (w.SS3 = slot; w.SS3 < w.SENSYA_CNT; ++w.SS3)

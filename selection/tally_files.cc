@@ -15,11 +15,15 @@ void Hvnr200::mark_top_scores() {
 
 void Hvnr200::write_tally_files() {
   WorkArea& w = WORK_AREA;
+  // senku.dat is written whole here, and flushed once before sensya.dat is begun: a
+  // failing disk stops the run with the same report, whichever record it refuses.
   for (w.SS1 = 1; w.SS1 <= w.KCNT; ++w.SS1) {
     build_out_rec(w.SS1);
-    OUT_FILE.write(bytes_of(OUT_REC));
+    OUT_FILE.write(bytes_of(OUT_REC), RecordFile::Flush::kLater);
     stop_unless_done(*this, OUT_FILE, Stop::kWrite, "OUT-FILE WRITE ERROR ");
   }
+  OUT_FILE.flush();
+  stop_unless_done(*this, OUT_FILE, Stop::kWrite, "OUT-FILE WRITE ERROR ");
   build_nam_rec();
   NAM_FILE.write(bytes_of(NAM_REC));
   stop_unless_done(*this, NAM_FILE, Stop::kWrite, "NAM-FILE WRITE ERROR ");
@@ -38,8 +42,13 @@ void Hvnr200::build_out_rec(std::size_t verse) {
   OUT_REC.O_LNG = KAIKU_TABLE[verse].T_LNG;
   OUT_REC.O_SUU = tally.T_SUU;
   OUT_REC.O_MAXFLG = tally.T_MAXFLG;
-  for (WORK_AREA.SS2 = 1; WORK_AREA.SS2 <= WORK_AREA.SENSYA_CNT; ++WORK_AREA.SS2)
-    OUT_REC.O_SENFLG[WORK_AREA.SS2] = tally.T_SENFLG[slot_of_position(WORK_AREA.SS2)];
+  // The slots in use lie side by side, position 1's first: each flag goes straight to its
+  // digit, 300 verses of up to 100 flags each.
+  std::size_t count = WORK_AREA.SENSYA_CNT;
+  const Counter<1>* flag = tally.T_SENFLG.entries.data() + slot_of_position(1) - 1;
+  for (std::size_t p = 0; p < count; ++p)
+    OUT_REC.O_SENFLG.entries[p].bytes[0] = static_cast<char>('0' + flag[p]);
+  WORK_AREA.SS2 = count + 1;  // where the loop over the positions leaves it
 }
 
 void Hvnr200::build_nam_rec() {

@@ -50,6 +50,16 @@ char32_t board_form(char32_t c) {
   return c;
 }
 
+// Whether the form code page 932 gives is one character as the programs read Shift-JIS:
+// ASCII, a half-width katakana, or a lead byte and its trail. Windows writes U+F8F0 to
+// U+F8F3 as the single bytes A0, FD, FE and FF, which are none: on both systems alike,
+// such a character has no form.
+bool whole_character(const char* bytes, std::size_t n) {
+  auto first = static_cast<unsigned char>(bytes[0]);
+  if (n == 2) return is_lead_byte(first);
+  return first < 0x80 || (first >= 0xA1 && first <= 0xDF);
+}
+
 void append_utf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out.push_back(static_cast<char>(c));
@@ -488,7 +498,7 @@ void PostConverter::take(char32_t code, std::string_view raw, std::string& out) 
   } else {
     char bytes[2];
     std::size_t n = cp932::encode(board_form(code), bytes);
-    if (n > 0) {
+    if (n > 0 && whole_character(bytes, n)) {
       out.append(bytes, n);
     } else {
       geta(out);
@@ -614,5 +624,19 @@ std::string shown(std::string_view utf8) {
   for (std::size_t i = 0; i < held.size(); ++i) out.append(kReplacement);
   return out;
 }
+
+Utf8Char utf8_char(std::string_view bytes) {
+  Utf8Step step = utf8_step(bytes);
+  if (step.length == 0 || step.code == kInvalid) return {1, kNotUtf8};
+  return {step.length, step.code};
+}
+
+std::string utf8_of(char32_t code) {
+  std::string out;
+  append_utf8(out, code);
+  return out;
+}
+
+bool is_invisible(char32_t code) { return displays_nothing(code); }
 
 }  // namespace hvn::text

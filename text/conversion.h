@@ -261,6 +261,20 @@ class ConsoleFilter {
   bool line_open_ = false;   // something shown since the last line end
 };
 
+// UTF-8 a character at a time, for a page that shows every character of a post: the
+// character at the start of `bytes` (not empty), `length` its bytes; a byte that starts
+// none, a character cut short included, is one byte of code kNotUtf8.
+inline constexpr char32_t kNotUtf8 = 0xFFFFFFFE;
+struct Utf8Char {
+  std::size_t length;
+  char32_t code;
+};
+Utf8Char utf8_char(std::string_view bytes);
+std::string utf8_of(char32_t code);
+// True for a character that shows nothing, or turns what follows it (joiners, direction
+// marks, variation selectors): the characters no copy keeps.
+bool is_invisible(char32_t code);
+
 // `utf8` made safe to show on a terminal: control characters as their marks (C1 and
 // characters that display nothing as U+FFFD), bytes that are not UTF-8 as U+FFFD.
 std::string shown(std::string_view utf8);

@@ -24,7 +24,9 @@ using hvnr200::numbered_verses;
 using ::testing::StartsWith;
 
 const std::string kWritten = "チェック報告を ../check.txt に書きました\n";
-const std::string kUsage = "使い方：hvn_check 1|2（ログ昇順は 1、降順は 2）\n";
+const std::string kUsage =
+    "使い方：hvn_check 1|2 [--page 回]（ログ昇順は 1、降順は 2。"
+    "--page で句会の回のページ check.html も書きます）\n";
 const std::string kAbnormal = "check.txt は書きません。選句解析処理が異常終了します：";
 
 std::string utf8(const std::string& shift_jis) {
@@ -73,6 +75,10 @@ TEST(HvnCheckRun, WritesNothingItCannotStandBy) {
       {"no argument", {}, kVerses, "", 2, kUsage},
       {"no log order", {"3"}, kVerses, "", 2, kUsage},
       {"two arguments", {"1", "1"}, kVerses, "", 2, kUsage},
+      {"a page without its number", {"1", "--page"}, kVerses, "", 2, kUsage},
+      {"a page of gathering 0", {"1", "--page", "0"}, kVerses, "", 2, kUsage},
+      {"a page of gathering 1000", {"1", "--page", "1000"}, kVerses, "", 2, kUsage},
+      {"a page of gathering -5", {"1", "--page", "-5"}, kVerses, "", 2, kUsage},
       {"no senku.log", {"1"}, kVerses, "-", 2, "../senku.log を開けません（状態 "},
       {"no kaiku.log", {"1"}, kVerses, "", 2, "../kaiku.log を開けません（状態 ", "-"},
       {"1000 verses in kaiku.log", {"2"}, kVerses, "", 1,
@@ -92,11 +98,13 @@ TEST(HvnCheckRun, WritesNothingItCannotStandBy) {
     if (c.senku_log != "-") folder.put("../senku.log", c.senku_log);
     if (c.kaiku_log != "-") folder.put("../kaiku.log", c.kaiku_log);
     folder.put("../check.txt", "a previous report");
+    folder.put("../check.html", "a previous page");
     RunResult run = folder.program("hvn_check", "", "", c.args);
     EXPECT_EQ(run.status, c.status);
     EXPECT_THAT(run.console, StartsWith(c.console)) << utf8(run.console);
     EXPECT_EQ(std::count(run.console.begin(), run.console.end(), '\n'), 1) << utf8(run.console);
     EXPECT_EQ(folder.get("../check.txt"), "a previous report");
+    EXPECT_EQ(folder.get("../check.html"), "a previous page");
   }
 }
 

@@ -304,10 +304,27 @@ TEST(CheckNotes, SuggestTheVerseMeant) {
       {"柿ひとつ残して空の高さか",
        "11番「柿ひとつ　残して空の　高さかな」（「な」が抜けています）"},
       {"ABC句会", "12番「ＡＢＣ句会」（半角の「ABC」ではなく全角の「ＡＢＣ」）"},
+      // Half-width for full-width only where the two are one character in two widths.
+      {"竜田川紅葉流るるXべかな", "7番「竜田川　紅葉流るる　夕べかな」（「X」ではなく「夕」）"},
+      // A remark after the verse, the verse cut short, a character Notepad could not save.
+      {"手袋の片方だけが塀の上（特選）",
+       "5番「手袋の　片方だけが　塀の上」（後ろの「（特選）」は句にありません）"},
+      {"◎手袋の片方だけが塀の下【秀】",
+       "5番「手袋の　片方だけが　塀の上」（先頭の「◎」は句にありません、「下」ではなく「上」、"
+       "後ろの「【秀】」は句にありません）"},
+      {"花火果て川面に…",
+       "1番「花火果て　川面に残る　月ひとつ」（「…」で切れています。句の続きは「残る月ひとつ」）"},
+      {"花火果て　川面に...",
+       "1番「花火果て　川面に残る　月ひとつ」（「...」で切れています。句の続きは「残る月ひとつ」）"},
+      {"手袋の片方だけが塀の?",
+       "5番「手袋の　片方だけが　塀の上」（「上」が投稿の保存のときに「?」になったようです）"},
+      {"ABC?会", "12番「ＡＢＣ句会」（半角の「ABC」ではなく全角の「ＡＢＣ」、「句」が投稿の保存のときに「?」になったようです）"},
       // Three characters apart, a short verse a character apart, and an unrelated line.
       {"手袋の両方だけが壁の下", ""},
       {"ABD句会", ""},
       {"皆さんの句、どれも良くて迷いました。", ""},
+      {"花火…", ""},
+      {"（特選）", ""},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(hex(c.line));
@@ -320,6 +337,83 @@ TEST(CheckNotes, SuggestTheVerseMeant) {
                                 "3    ※もしかして " + std::string(c.note)}));
     }
   }
+}
+
+// A post with verse lines and no selection start: the line before them that nearly is
+// one is named, with what makes it none, and the verse lines say so instead of taking
+// the post for a correction.
+TEST(CheckNotes, NameTheStartMeant) {
+  struct Case {
+    const char* start;
+    std::vector<std::string> note;  // the note on line 2, with the line; none when empty
+  };
+  const std::string kNoStartAdvice = "訂正の投稿なら";
+  const Case kCases[] = {
+      {"梅香撰",
+       {"     ※選句開始になっていない行：「撰」で終わっています。"
+        "選句開始は名前の後に「選」（選ぶの「選」）です",
+        "2      梅香撰"}},
+      {"mikan選：",
+       {"     ※選句開始になっていない行：「選」の後に「：」があります。選句開始は「選」で終わる行です",
+        "2      mikan選："}},
+      {"mikan 選 〓",
+       {"     ※選句開始になっていない行：「選」の後に「〓」があります。選句開始は「選」で終わる行です",
+        "2      mikan 選 〓"}},
+      {"選句",
+       {"     ※選句開始になっていない行：「選」の前に名前がありません。"
+        "選句開始は２バイト以上の名前の後に「選」です",
+        "2      選句"}},
+      {"A選",
+       {"     ※選句開始になっていない行：名前「A」が１バイトしかありません。"
+        "選句開始は２バイト以上の名前の後に「選」です",
+        "2      A選"}},
+      // Refused in the program's words above: the verse lines only point to it.
+      {"ABCDEFGHIJKLMNOPQ選",
+       {"     ※選句開始と見なしません：名前が16バイトを超えます", "2      ABCDEFGHIJKLMNOPQ選"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(hex(c.start));
+    std::vector<std::string> lines = report_on(
+        {"00101/00100 梅香　09/01\n" + std::string(c.start) + "\n" + lines_of({1, 2, 4}) + "以上\n"},
+        '1');
+    std::vector<std::string> expected = c.note;
+    expected.push_back(
+        "3    ※選句として読まれない行：1番「花火果て　川面に残る　月ひとつ」と同じ句です。"
+        "2行が選句開始になっていないので、読まれません");
+    EXPECT_TRUE(shows(lines, expected, {kNoStartAdvice, "「選」を含む行"}));
+  }
+  // Chatter with 選 in words, or a start after the verses, is no start meant: the advice
+  // stays.
+  const std::pair<const char*, const char*> kNoneMeant[] = {
+      {"00101/00100 梅香　09/01\n梅香の選です。\n花火果て　川面に残る　月ひとつ\n", "3"},
+      {"00101/00100 梅香　09/01\n花火果て　川面に残る　月ひとつ\n梅香撰\n", "2"},
+  };
+  for (const auto& [post, line] : kNoneMeant) {
+    SCOPED_TRACE(utf8({}, post));
+    EXPECT_TRUE(shows(report_on({post}, '1'),
+                      {std::string(line) +
+                       "    ※選句として読まれない行：1番「花火果て　川面に残る　月ひとつ」と同じ句です。"
+                       "この発言には選句開始の行（名前と「選」）がありません。訂正の投稿なら、"
+                       "元の選句を直してください"},
+                      {"選句開始になっていない"}));
+  }
+}
+
+// A tab, or another character that shows nothing, is drawn where the report quotes it,
+// in the line and in what もしかして says of it.
+TEST(CheckNotes, DrawWhatShowsNothing) {
+  std::vector<std::string> lines = report_on(
+      {"00101/00100 石蕗　09/01\n石蕗選\n\t花火果て　川面に残る　月ひとつ\n手袋の\x1b片方だけが　塀の上\n"
+       "以上\n"},
+      '1');
+  EXPECT_TRUE(shows(lines, {"3      〈タブ〉花火果て　川面に残る　月ひとつ",
+                            "3    ※もしかして 1番「花火果て　川面に残る　月ひとつ」"
+                            "（「〈タブ〉」は句にありません）",
+                            "4      手袋の〈U+001B〉片方だけが　塀の上",
+                            "4    ※もしかして 5番「手袋の　片方だけが　塀の上」"
+                            "（「〈U+001B〉」は句にありません）"}));
+  for (const std::string& line : lines)
+    EXPECT_EQ(line.find_first_of("\t\x1b"), std::string::npos) << utf8({}, line);
 }
 
 TEST(CheckNotes, TellSelectorNamesAlike) {
@@ -378,6 +472,7 @@ TEST(CheckNotes, CheckTheVerseList) {
     const char* name;
     std::string kaiku_log;
     std::vector<std::string> expected;
+    std::vector<std::string> absent = {};
   };
   const Case kCases[] = {
       {"the closing dashed line typed with the input method on, remarks after it",
@@ -415,6 +510,15 @@ TEST(CheckNotes, CheckTheVerseList) {
         "      ※句が長すぎます：8番の５６バイトより後の「を思ふ」は比べません。"
         "この句をそのまま写した選句は数えられません",
         "      ※区切り線に似た行：9番の句として読みました。行頭の空白を消せば区切り線です"}},
+      {"group headings between the dashed lines, and lines that only look like one",
+       "-----\n【新年】\n" + lines_of({1, 2, 4}) + "■ 冬\n" + lines_of({5, 6, 7}) +
+           "当季の部\n［雑］\n＜題詠＞\n◆\n【新年】の句\n部の部分\n-----\n",
+       {"    ■kaiku.log（開句 14句：３の倍数ではありません）",
+        "      ※句の見出しかもしれません：1番の句として読みました。区切り線のあいだには句だけを書いてください",
+        " 2      【新年】",
+        "      ※句の見出しかもしれません：5番の句として読みました。区切り線のあいだには句だけを書いてください",
+        " 6      ■ 冬", "10      当季の部", "11      ［雑］", "12      ＜題詠＞", "13      ◆"},
+       {"【新年】の句", "部の部分"}},
       {"no dashed line at all",
        "00100/00100 幹事\nーーーーー\n" + verses + "ーーーーー\n",
        {"   ■kaiku.log（開句 0句）",
@@ -422,7 +526,7 @@ TEST(CheckNotes, CheckTheVerseList) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    EXPECT_TRUE(shows(report_on({kOther}, '1', c.kaiku_log), c.expected));
+    EXPECT_TRUE(shows(report_on({kOther}, '1', c.kaiku_log), c.expected, c.absent));
   }
   // A verse list as it should be gets no section.
   EXPECT_TRUE(shows(report_on({kOther}, '1'), {"左の数字は senku.log の行番号です。"},

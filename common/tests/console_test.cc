@@ -35,6 +35,19 @@ TEST(Console, AbnormalEndShowsItsPromptAndReturnsOne) {
   EXPECT_EQ(r.status, 1);
 }
 
+// What is shown is held, across calls into HVNL01 too, and written out before the
+// program waits for a line and at the end. (Where HVNL01's own reports fall among the
+// program's lines: Hvnr100LogCalls.)
+TEST(Console, HeldUntilAReadOrTheEnd) {
+  RunFolder folder;
+  std::string bin = probe_in_bin(folder);
+  std::filesystem::copy_file(test::bin_folder() + "/" + library_file(),
+                             bin + "/" + library_file());
+  test::RunResult r = folder.run(bin + "/probe", "\n", {"held"});
+  EXPECT_EQ(r.console, "ab 011\nEND\nEnter keyを押してください : ");
+  EXPECT_EQ(r.status, 0);
+}
+
 TEST(RunLogCall, MissingLibraryStopsWithOneLineAndStatusOne) {
   RunFolder folder;  // the probe is built away from HVNL01
   test::RunResult r = folder.run(HVN_PROBE, "\n", {"log"});

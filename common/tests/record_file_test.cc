@@ -122,6 +122,33 @@ TEST(FixedRecordFile, WritesBytesBackToBack) {
   EXPECT_EQ(folder.get("out.dat"), "ab  cd  ");
 }
 
+// A file one step writes whole is flushed once: its records wait for the flush, and a
+// disk that refuses them shows there.
+TEST(FixedRecordFile, HeldRecordsReachTheFileAtTheFlush) {
+  RunFolder folder;
+  std::string path = folder.path("out.dat");
+  Text<2> status;
+  RecordFile file(path.c_str(), RecordFile::kFixed, status);
+  file.open_output(Environment::real());
+  file.write(std::string_view("ab  "), RecordFile::Flush::kLater);
+  file.write(std::string_view("cd  "), RecordFile::Flush::kLater);
+  EXPECT_EQ(status.view(), "00");
+  EXPECT_EQ(folder.get("out.dat"), "");
+  file.flush();
+  EXPECT_EQ(status.view(), "00");
+  EXPECT_EQ(folder.get("out.dat"), "ab  cd  ");
+  file.close();
+
+  folder.link("full.dat", "/dev/full");
+  std::string full = folder.path("full.dat");
+  RecordFile disk_full(full.c_str(), RecordFile::kFixed, status);
+  disk_full.open_output(Environment::real());
+  disk_full.write(std::string_view("x"), RecordFile::Flush::kLater);
+  EXPECT_EQ(status.view(), "00");
+  disk_full.flush();
+  EXPECT_NE(status.view(), "00");
+}
+
 // Every operation starts from "00" (the open that succeeds from "??"), so that one which
 // fails without setting the status shows.
 TEST(RecordFileStatus, FailuresLeaveStatusOtherThan00) {

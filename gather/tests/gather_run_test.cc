@@ -61,20 +61,20 @@ void put_sample(const RunFolder& folder, const std::string& name = "g") {
   folder.put(name + "/senku.log", sample("senku.log"));
 }
 
-// The three files published together.
+// The four files published together.
 struct Listing {
-  std::string kekka, kekka_utf8, check;
+  std::string kekka, kekka_utf8, check, page;
   bool operator==(const Listing&) const = default;
 };
 
 Listing listing_in(const RunFolder& folder, const std::string& name = "g") {
   return {folder.get(name + "/kekka.txt"), folder.get(name + "/kekka.utf-8.txt"),
-          folder.get(name + "/check.utf-8.txt")};
+          folder.get(name + "/check.utf-8.txt"), folder.get(name + "/check.html")};
 }
 
 Listing sample_listing() {
   std::string kekka = sample("expected/kekka.txt");
-  return {kekka, as_utf8(kekka), sample("expected/check.utf-8.txt")};
+  return {kekka, as_utf8(kekka), sample("expected/check.utf-8.txt"), sample("expected/check.html")};
 }
 
 // What the organiser sees holds no control byte but the line end, and no trailing space.
@@ -260,27 +260,32 @@ TEST(GatherRun, TakesTheGatheringNumberAsGivenOrRefusesIt) {
 // characters; the warnings of a file stop at 20, then a count.
 TEST(GatherRun, TakesEveryCharacterWithoutAShiftJisFormAsGetaWithCappedWarnings) {
   RunFolder folder;
-  put_gathering(folder, {"00001"}, "\x1b[2J\t");
-  folder.put("g/kaiku.log", "第８回\n-----\n春の風😀\n夏の雲\U000E0041\n秋の月\n-----\n");
-  std::string senku = folder.get("g/senku.log") + "00002/00001 小春\n";
+  folder.make_dir("g");
+  folder.put("g/kaiku.log", "第８回\n-----\n春の風😀\n夏の雲\U000E0041\n秋の月\uF8F0\n"
+                            "冬の山\n雪の朝\n花の夜\n星の川\n雨の音\n-----\n");
+  // A selection that counts, a line after its fifth, and a post of chatter.
+  std::string senku = "00001/00001 風太\n風太選\n冬の山\n雪の朝\n花の夜\n星の川\n雨の音\n"
+                      "\x1b[2J\t\n以上\n00002/00001 小春\n";
   for (int i = 0; i < 30; ++i) senku += "ありがとう🙏\n";
   folder.put("g/senku.log", senku);
   RunResult r = gather(folder, {folder.path("g"), "--number", "8"});
   EXPECT_EQ(r.status, 0) << r.console;
   for (const char* shown : {"kaiku.log:3: 「😀」(U+1F600) は Shift-JIS にないので 〓 にしました\n",
                             "kaiku.log:4: 表示されない文字 U+E0041 を 〓 にしました\n",
-                            "senku.log:3: 制御文字 U+001B を 〓 にしました\n",
-                            "senku.log:6: 「🙏」(U+1F64F) は Shift-JIS にないので 〓 にしました\n",
-                            "senku.log:24: 「🙏」",
+                            "kaiku.log:5: 「\uF8F0」(U+F8F0) は Shift-JIS にないので 〓 にしました\n",
+                            "senku.log:8: 制御文字 U+001B を 〓 にしました\n",
+                            "senku.log:11: 「🙏」(U+1F64F) は Shift-JIS にないので 〓 にしました\n",
+                            "senku.log:29: 「🙏」",
                             "senku.log: ほかにも 11 か所あります（初めの 20 か所だけを示しました）\n",
-                            "senku.log: U+0009（タブ）を空白にしました：1 か所、3 行\n",
+                            // The tab the post holds is a space in the copy, and said so.
+                            "senku.log: U+0009（タブ）を空白にしました：1 か所、8 行\n",
                             "〓[2J\n"})
     EXPECT_THAT(r.console, HasSubstr(shown));
-  EXPECT_THAT(r.console, Not(HasSubstr("senku.log:25:")));
-  EXPECT_THAT(folder.get("g/hvn-run/kaiku.log"), HasSubstr(as_shift_jis("春の風〓\n夏の雲〓\n")));
+  EXPECT_THAT(r.console, Not(HasSubstr("senku.log:30:")));
+  EXPECT_THAT(folder.get("g/hvn-run/kaiku.log"), HasSubstr(as_shift_jis("春の風〓\n夏の雲〓\n秋の月〓\n")));
   expect_plain_lines(r.console);
   EXPECT_EQ(folder.get("g/senku.log"), senku);
-  for (const char* file : {"g/kekka.txt", "g/kekka.utf-8.txt", "g/check.utf-8.txt", "g/hvn-run/senku.log",
+  for (const char* file : {"g/kekka.txt", "g/kekka.utf-8.txt", "g/check.utf-8.txt", "g/check.html", "g/hvn-run/senku.log",
                            "g/runlog.HVNR100.utf-8.txt", "g/runlog.HVNR200.utf-8.txt"}) {
     SCOPED_TRACE(file);
     std::string bytes = folder.get(file);
@@ -304,7 +309,9 @@ TEST(GatherRun, TakesWhatLooksLikeASpaceAsOneAndLeavesOutWhatShowsNothing) {
   folder.put("g/senku.log", senku);
   RunResult r = gather(folder, {folder.path("g"), "--number", "8"});
   EXPECT_EQ(r.status, 0) << r.console;
-  EXPECT_EQ(listing_in(folder), plain);
+  Listing got = listing_in(folder);
+  got.page = plain.page;  // the page shows the posts as written
+  EXPECT_EQ(got, plain);
   for (const char* shown : {"senku.log: U+00A0（ノーブレークスペース）を空白にしました：6 か所、1、3、5 行ほか\n",
                             "senku.log: U+200B（ゼロ幅スペース）を除きました：4 か所、2、3、6 行ほか\n",
                             "senku.log: U+0009（タブ）を空白にしました：2 か所、3、7 行\n"})
@@ -389,6 +396,67 @@ TEST(GatherRun, NamesEveryPostItRefusesInOneRun) {
   }
 }
 
+// The last lines name the page; only --open hands it to the desktop's opener, here one
+// that notes what it was given: no test starts a browser.
+TEST(GatherRun, NamesThePageAndOpensItOnlyWhenAsked) {
+  if (under_wine()) GTEST_SKIP() << "the opener of Linux; Windows opens a double-clicked run's page";
+  RunFolder folder;
+  put_sample(folder);
+  folder.make_dir("opener");
+  folder.put("opener/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >>\"$(dirname \"$0\")/opened\"\n");
+  fs::permissions(folder.path("opener/xdg-open"), fs::perms::owner_all);
+  std::string path_variable = "PATH=" + folder.path("opener") + ":" + std::getenv("PATH");
+  for (bool open : {false, true}) {
+    SCOPED_TRACE(open ? "--open" : "without --open");
+    std::vector<std::string> arguments = {path_variable, bin_folder() + "/hvn_gather",
+                                          folder.path("g"), "--number", "12"};
+    if (open) arguments.push_back("--open");
+    RunResult r = folder.run("env", "", arguments);
+    ASSERT_EQ(r.status, 0) << r.console;
+    EXPECT_THAT(r.console, HasSubstr("hvn_gather: チェック報告のページ（ブラウザで開けます）：" +
+                                     folder.path("g/check.html") + "\n"));
+    // The opener is not waited for: give it a few seconds.
+    for (int tries = 0; open && !folder.exists("opener/opened") && tries < 50; ++tries)
+      usleep(100000);
+    EXPECT_EQ(folder.exists("opener/opened"), open);
+  }
+  EXPECT_EQ(folder.get("opener/opened"), folder.path("g/check.html") + "\n");
+}
+
+// A tally of nothing is no result: a verse list without its dashed lines gives no verse,
+// posts in which no selection counts give no point. The run stops after the check
+// report, which is shown and kept in hvn-run/, and the earlier listing stays.
+TEST(GatherRun, PublishesNothingWhenNothingIsTallied) {
+  struct Case {
+    const char* name;
+    std::string kaiku;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"no dashed line", "第８回\n春の風\n夏の雲\n秋の月\n",
+       "kaiku.log から句が一つも読めませんでした（句は区切り線の間に書きます）："},
+      {"no selection counts", "第８回\n-----\n春の風\n夏の雲\n秋の月\n-----\n",
+       "senku.log に数えられた選句が一つもありませんでした："},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunFolder folder;
+    put_gathering(folder, {"00001", "00002"}, "冬の海");  // a verse that is not in the list
+    folder.put("g/kaiku.log", c.kaiku);
+    folder.put("g/kekka.txt", "the earlier listing");
+    RunResult r = gather(folder, {folder.path("g"), "--number", "8"});
+    EXPECT_EQ(r.status, 1) << r.console;
+    EXPECT_THAT(r.console, HasSubstr("hvn_gather: " + c.why + "結果の一覧は作らず、何も公開していないので、" +
+                                     "前回の結果はそのままです。チェック報告は上にあり、" +
+                                     folder.path("g/hvn-run/check.txt") + " にもあります\n"));
+    EXPECT_THAT(r.console, HasSubstr("=== hvn_check"));
+    EXPECT_THAT(r.console, Not(HasSubstr("=== HVNR300")));
+    EXPECT_TRUE(folder.exists("g/hvn-run/check.txt"));
+    EXPECT_EQ(folder.get("g/kekka.txt"), "the earlier listing");
+    EXPECT_FALSE(folder.exists("g/check.utf-8.txt"));
+  }
+}
+
 TEST(GatherRun, StopsOnAnEmptyPostBeforeAnyProgram) {
   const struct {
     const char* name;
@@ -457,6 +525,7 @@ TEST(GatherSafety, RefusesAFolderOrALinkWhereItWrites) {
       {"kekka.txt", kFolder, " はフォルダです：ここには書けないので、何も実行していません。"},
       {"kekka.txt", kLinkToFolder, " はシンボリックリンクです：ここには書けない"},
       {"check.utf-8.txt", kLinkToFolder, " はシンボリックリンクです"},
+      {"check.html", kFolder, " はフォルダです"},
       {"kekka.utf-8.txt", kLinkToFile, " はシンボリックリンクです"},
       {"runlog.HVNR200.utf-8.txt", kDanglingLink, " はシンボリックリンクです"},
       {"runlog.HVNR300.utf-8.txt", kFolder, " はフォルダです"},
@@ -553,27 +622,184 @@ TEST(GatherSafety, CompletesAnInterruptedPublicationAtTheNextStart) {
   RunFolder folder;
   put_sample(folder);
   ASSERT_EQ(gather(folder, {folder.path("g"), "--number", "12"}).status, 0);
-  // kekka.txt was put in place already; the other two are still aside. (No line ends:
+  // kekka.txt was put in place already; the other three are still aside. (No line ends:
   // a Windows build writes CR LF.)
   folder.put("g/kekka.txt", "new listing");
   folder.put("g/hvn-run/.aside-0001", "new listing in UTF-8");
   folder.put("g/hvn-run/.aside-0002", "new report");
-  folder.put("g/hvn-run/.aside-0003", "an aside the journal does not name");
+  folder.put("g/hvn-run/.aside-0003", "new page");
+  folder.put("g/hvn-run/.aside-0004", "an aside the journal does not name");
   folder.put("g/hvn-run/publication",
-             gather::journal_text({{"kekka.txt", ".aside-0000"},
-                                   {"kekka.utf-8.txt", ".aside-0001"},
-                                   {"check.utf-8.txt", ".aside-0002"}}));
+             gather::journal_text({false,
+                                   {{"kekka.txt", ".aside-0000"},
+                                    {"kekka.utf-8.txt", ".aside-0001"},
+                                    {"check.utf-8.txt", ".aside-0002"},
+                                    {"check.html", ".aside-0003"}}}));
   std::string many;
   for (int i = 0; i < 1000; ++i) many += "verse" + std::to_string(i) + "\n";
   folder.put("g/kaiku.log", "-----\n" + many);
   RunResult r = gather(folder, {folder.path("g"), "--number", "12"});
   EXPECT_EQ(r.status, 1) << r.console;
-  EXPECT_THAT(r.console, HasSubstr("hvn_gather: 前回の公開が途中で止まっていたので、仕上げました："));
+  EXPECT_THAT(r.console, HasSubstr("hvn_gather: 前回の公開が途中で止まっていたので、仕上げました："
+                                   "kekka.utf-8.txt、check.utf-8.txt と check.html は前回の実行のものです\n"));
   EXPECT_LT(r.console.find("仕上げました"), r.console.find("=== HVNR100"));
-  EXPECT_EQ(listing_in(folder), (Listing{"new listing", "new listing in UTF-8", "new report"}));
+  EXPECT_EQ(listing_in(folder),
+            (Listing{"new listing", "new listing in UTF-8", "new report", "new page"}));
   for (const auto& entry : fs::directory_iterator(folder.path("g/hvn-run")))
     EXPECT_THAT(entry.path().filename().string(), Not(HasSubstr(".aside"))) << entry.path();
   EXPECT_FALSE(folder.exists("g/hvn-run/publication"));
+}
+
+// hvn_gather on `path` with the first `times` renames onto `failing` failing
+// (rename_fault.cc).
+RunResult gather_failing_rename(const RunFolder& folder, const std::string& path,
+                                const std::string& failing, int times = 1) {
+  const char* asan = std::getenv("ASAN_OPTIONS");  // the seam is loaded before ASan's own
+  return folder.run("env", "", {"LD_PRELOAD=" HVN_RENAME_FAULT, "HVN_FAIL_RENAME=" + failing,
+                                "HVN_FAIL_RENAME_TIMES=" + std::to_string(times),
+                                std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0",
+                                bin_folder() + "/hvn_gather", path, "--number", "12"});
+}
+
+void expect_nothing_aside(const RunFolder& folder, bool journal) {
+  for (const auto& entry : fs::directory_iterator(folder.path("g/hvn-run")))
+    EXPECT_THAT(entry.path().filename().string(), Not(HasSubstr(".aside"))) << entry.path();
+  EXPECT_EQ(folder.exists("g/hvn-run/publication"), journal);
+}
+
+// A rename that fails midway through the set, after the earlier files were checked to be
+// replaceable: the files already replaced are put back, so the folder holds the earlier
+// set whole, and the message says so. When putting back fails too, the message says the
+// sets are mixed, and the next start puts the rest back before anything else.
+TEST(GatherSafety, PublishesTheWholeSetOrNone) {
+#ifndef HVN_RENAME_FAULT
+  GTEST_SKIP() << "the failing rename is interposed on Linux's C library";
+#else
+  if (under_wine()) GTEST_SKIP() << "the failing rename is interposed on Linux's C library";
+  RunFolder folder;
+  put_sample(folder);
+  const std::string path = folder.path("g");
+  ASSERT_EQ(gather(folder, {path, "--number", "12"}).status, 0);
+  const Listing a = listing_in(folder);
+  std::string senku_b = sample("senku.log");
+  folder.put("g/senku.log", senku_b.erase(senku_b.find("00463/00450")));
+
+  for (const char* failing : {"kekka.utf-8.txt", "check.utf-8.txt"}) {
+    SCOPED_TRACE(failing);
+    RunResult r = gather_failing_rename(folder, path, failing);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_THAT(r.console, HasSubstr(path + "/" + failing + " を書けません：ディスクがいっぱいです。" +
+                                     "何も公開していないので、前回の結果はそのままです\n"));
+    EXPECT_EQ(listing_in(folder), a);
+    expect_nothing_aside(folder, false);
+  }
+
+  // The file that failed to go in fails to come back: it is missing until the next start.
+  RunResult mixed = gather_failing_rename(folder, path, "check.utf-8.txt", 2);
+  EXPECT_EQ(mixed.status, 1);
+  EXPECT_THAT(mixed.console, HasSubstr("には前回と今回の結果が混ざっています。"));
+  EXPECT_FALSE(folder.exists("g/check.utf-8.txt"));
+  EXPECT_TRUE(folder.exists("g/hvn-run/publication"));
+  RunResult next = gather(folder, {path, "--number", "12"});
+  EXPECT_EQ(next.status, 0) << next.console;
+  EXPECT_THAT(next.console, HasSubstr("前回の公開が途中で止まっていたので、取り消しました："
+                                      "check.utf-8.txt はその前の結果に戻りました\n"));
+  EXPECT_LT(next.console.find("取り消しました"), next.console.find("=== HVNR100"));
+  EXPECT_NE(listing_in(folder), a);  // and now the new set, whole
+  expect_nothing_aside(folder, false);
+#endif
+}
+
+// hvn-run/ is made for the organiser alone, and one that another user owns, or that
+// others may write in, is refused before anything is written; the lock file the same.
+TEST(GatherSafety, RefusesARunFolderOrLockThatOthersCanChange) {
+  if (under_wine()) GTEST_SKIP() << "the owner and mode of a file are Linux's";
+  RunFolder folder;
+  put_sample(folder);
+  const std::string path = folder.path("g");
+  ASSERT_EQ(gather(folder, {path, "--number", "12"}).status, 0);
+  EXPECT_EQ(fs::status(folder.path("g/hvn-run")).permissions(), fs::perms::owner_all);
+  EXPECT_EQ(fs::status(folder.path("g/hvn-run.lock")).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  const Listing a = listing_in(folder);
+
+  struct Case {
+    const char* name;
+    std::string file;
+    bool chown;  // to another user (as root only); else made writable by all
+    std::string why;
+  };
+  const Case cases[] = {
+      {"hvn-run writable by all", "g/hvn-run", false,
+       "/hvn-run を使えません：ほかのユーザーも書けるようになっています。何も実行していません。"},
+      {"hvn-run of another user", "g/hvn-run", true, "/hvn-run を使えません：ほかのユーザーのものです。"},
+      {"the lock writable by all", "g/hvn-run.lock", false,
+       "/hvn-run.lock を使えません：ほかのユーザーも書けるようになっています。消すか、"},
+      {"the lock of another user", "g/hvn-run.lock", true,
+       "/hvn-run.lock を使えません：ほかのユーザーのものです。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string file = folder.path(c.file);
+    fs::perms before = fs::status(file).permissions();
+    if (c.chown && (geteuid() != 0 || chown(file.c_str(), 65534, 65534) != 0)) continue;
+    if (!c.chown) fs::permissions(file, fs::perms::all);
+    RunResult r = gather(folder, {path, "--number", "12"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_THAT(r.console, HasSubstr(c.why));
+    EXPECT_THAT(r.console, Not(HasSubstr("=== HVNR100")));
+    EXPECT_EQ(listing_in(folder), a);
+    if (c.chown) {
+      EXPECT_EQ(chown(file.c_str(), geteuid(), getegid()), 0);
+    }
+    fs::permissions(file, before);
+  }
+  EXPECT_EQ(gather(folder, {path, "--number", "12"}).status, 0);
+}
+
+// On Windows a read-only published file cannot be replaced: found before anything is
+// renamed, and nothing published. (On Linux the folder's permission decides, and the
+// file is replaced.)
+TEST(GatherSafety, ChecksEveryPublishedNameBeforeTheFirstRename) {
+  if (!under_wine()) GTEST_SKIP() << "a read-only file is replaced on Linux";
+  RunFolder folder;
+  put_sample(folder);
+  const std::string path = folder.path("g");
+  ASSERT_EQ(gather(folder, {path, "--number", "12"}).status, 0);
+  const Listing a = listing_in(folder);
+  std::string senku_b = sample("senku.log");
+  folder.put("g/senku.log", senku_b.erase(senku_b.find("00463/00450")));
+  fs::permissions(folder.path("g/check.utf-8.txt"), fs::perms::owner_write | fs::perms::group_write |
+                  fs::perms::others_write, fs::perm_options::remove);
+  RunResult r = gather(folder, {path, "--number", "12"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_THAT(r.console, HasSubstr("check.utf-8.txt を置き換えられません：許可がありません"));
+  EXPECT_THAT(r.console, HasSubstr("何も公開していないので、前回の結果はそのままです\n"));
+  EXPECT_EQ(listing_in(folder), a);
+  expect_nothing_aside(folder, false);
+}
+
+long long now_microseconds() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<long long>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
+
+// On Windows a path has a limit: a gathering folder too deep for the run is refused,
+// by how much, before anything is made in it.
+TEST(GatherWindows, RefusesAFolderTooDeepBeforeAnythingIsMade) {
+  if (!under_wine()) GTEST_SKIP() << "the limit on a path is Windows'";
+  RunFolder folder;
+  std::string name = "g";
+  while (("Z:" + folder.path(name)).size() < 240) name += "/" + std::string(60, 'd');
+  put_sample(folder, name);
+  // The longest path the run uses inside it: hvn-run\.aside- and sixteen digits.
+  std::size_t excess = ("Z:" + folder.path(name)).size() + 1 + 31 - 259;
+  RunResult r = gather(folder, {folder.path(name), "--number", "12"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_THAT(r.console, HasSubstr(" のパスが長すぎます：あと " + std::to_string(excess) + " 文字短く"));
+  EXPECT_FALSE(folder.exists(name + "/hvn-run"));
+  EXPECT_FALSE(folder.exists(name + "/hvn-run.lock"));
 }
 
 // A process of its own group, killed with all it started.
@@ -596,12 +822,20 @@ class Started {
     }
     setpgid(pid_, pid_);
   }
-  // Kills the group and waits for the process; true if it had ended on its own.
-  bool kill_all() {
+  // Kills the process alone and waits for it; true if it had ended on its own. With
+  // `orphans_end`, whatever it started must end with it: no process of its group is left
+  // a moment later. Then the group is killed, whatever is left of it.
+  bool kill_all(bool orphans_end) {
     int status;
     bool ended = waitpid(pid_, &status, WNOHANG) == pid_;
-    kill(-pid_, SIGKILL);
+    kill(pid_, SIGKILL);
     if (!ended) waitpid(pid_, &status, 0);
+    if (orphans_end) {
+      long long deadline = now_microseconds() + 2000000;
+      while (kill(-pid_, 0) == 0 && now_microseconds() < deadline) usleep(1000);
+      EXPECT_NE(kill(-pid_, 0), 0) << "a program outlived the run that started it";
+    }
+    kill(-pid_, SIGKILL);
     return ended;
   }
 
@@ -609,15 +843,47 @@ class Started {
   pid_t pid_;
 };
 
-long long now_microseconds() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<long long>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+// hvn_gather beside stand-ins for the programs: HVNR100 is the shell script `hvnr100`;
+// the others fail at once. Returns the folder that holds them.
+std::string stand_in_programs(const RunFolder& folder, const std::string& hvnr100) {
+  folder.make_dir("bin");
+  fs::copy_file(bin_folder() + "/hvn_gather", folder.path("bin/hvn_gather"));
+  for (const char* name : {"HVNR100", "HVNR200", "HVNR300", "hvn_check"}) {
+    folder.put(std::string("bin/") + name,
+               "#!/bin/sh\n" + (std::string(name) == "HVNR100" ? hvnr100 : "exit 1\n"));
+    fs::permissions(folder.path(std::string("bin/") + name), fs::perms::owner_all);
+  }
+  return folder.path("bin");
+}
+
+// What reaches a program: the three standard streams and no other descriptor, not even
+// one its caller left open without close-on-exec; and a program still running when
+// hvn_gather is killed ends with it.
+TEST(GatherSafety, ItsProgramsGetTheStandardStreamsAloneAndEndWithIt) {
+  if (under_wine()) GTEST_SKIP() << "the stand-ins are shell scripts";
+  RunFolder folder;
+  put_sample(folder);
+  std::string bin = stand_in_programs(
+      folder, "for f in /proc/$$/fd/*; do readlink \"$f\"; done >../../descriptors\n"
+              "echo started >../../started\nexec sleep 30\n");
+  folder.put("planted", "");
+  int planted = open(folder.path("planted").c_str(), O_RDONLY);  // inherited: no O_CLOEXEC
+  ASSERT_GE(planted, 0);
+  Started started(folder.path(""), {bin + "/hvn_gather", folder.path("g"), "--number", "12"});
+  close(planted);
+  long long deadline = now_microseconds() + 10000000;
+  while (!folder.exists("g/started") && now_microseconds() < deadline) usleep(2000);
+  ASSERT_TRUE(folder.exists("g/started"));
+  started.kill_all(true);
+  std::string descriptors = folder.get("g/descriptors");
+  EXPECT_THAT(descriptors, Not(HasSubstr("planted"))) << descriptors;
+  EXPECT_THAT(descriptors, HasSubstr("pipe:")) << descriptors;
 }
 
 // Killed at random moments (a fixed seed, a bounded number of rounds) while it tallies
-// one of two gatherings: whenever no journal is left, the three published files are one
-// run's; the next start completes what the journal names; no aside file stays.
+// one of two gatherings: the programs it runs end with it (on Linux; wine's own processes
+// share the group); whenever no journal is left, the three published files are one run's;
+// the next start completes what the journal names; no aside file stays.
 TEST(GatherSafety, LeavesOneRunsListingHoweverItIsKilled) {
   RunFolder folder;
   put_sample(folder);
@@ -647,7 +913,7 @@ TEST(GatherSafety, LeavesOneRunsListingHoweverItIsKilled) {
     long long delay = static_cast<long long>((seed >> 33) % static_cast<std::uint64_t>(duration));
     Started started(folder.path(""), argv);
     usleep(static_cast<useconds_t>(delay));
-    started.kill_all();
+    started.kill_all(!under_wine());
     bool journal = folder.exists("g/hvn-run/publication");
     journals += journal;
     if (!journal) {
@@ -661,7 +927,7 @@ TEST(GatherSafety, LeavesOneRunsListingHoweverItIsKilled) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(path)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"check.utf-8.txt", "hvn-run", "hvn-run.lock", "kaiku.log",
+  EXPECT_EQ(names, (std::vector<std::string>{"check.html", "check.utf-8.txt", "hvn-run", "hvn-run.lock", "kaiku.log",
                                              "kekka.txt", "kekka.utf-8.txt", "runlog.HVNR100.utf-8.txt",
                                              "runlog.HVNR200.utf-8.txt", "runlog.HVNR300.utf-8.txt",
                                              "senku.log"}));
@@ -680,9 +946,10 @@ TEST(GatherSafety, ReportsEveryFileItCannotWriteOnAFullDisk) {
   RunFolder folder;
   put_sample(folder, "posts");
   folder.make_dir("results");
-  const Listing earlier{"earlier listing\n", "earlier in UTF-8\n", "earlier report\n"};
+  const Listing earlier{"earlier listing\n", "earlier in UTF-8\n", "earlier report\n",
+                        "earlier page\n"};
   int published = 0, stopped = 0;
-  for (int kib = 24; kib <= 124; kib += 4) {
+  for (int kib = 24; kib <= 184; kib += 8) {
     SCOPED_TRACE(std::to_string(kib) + " KiB");
     std::string result = "results/" + std::to_string(kib);
     // The gathering folder on a file system of `kib`: the earlier listing and the posts,
@@ -690,7 +957,7 @@ TEST(GatherSafety, ReportsEveryFileItCannotWriteOnAFullDisk) {
     std::string script =
         "set -e; mount -t tmpfs -o size=" + std::to_string(kib) + "k none mnt; cd mnt; "
         "printf 'earlier listing\\n' >kekka.txt; printf 'earlier in UTF-8\\n' >kekka.utf-8.txt; "
-        "printf 'earlier report\\n' >check.utf-8.txt; cp ../posts/kaiku.log ../posts/senku.log . || true; "
+        "printf 'earlier report\\n' >check.utf-8.txt; printf 'earlier page\\n' >check.html; cp ../posts/kaiku.log ../posts/senku.log . || true; "
         "set +e; \"$0\" \"$PWD\" --number 12 >../" + result + ".console 2>&1; echo $? >../" + result +
         ".status; cp -r . ../" + result;
     folder.make_dir("mnt");
@@ -706,6 +973,7 @@ TEST(GatherSafety, ReportsEveryFileItCannotWriteOnAFullDisk) {
       ++stopped;
       // Its own report, or the stopped program's with hvn_gather's word on it.
       bool told = console.find("を書けません：ディスクがいっぱいです") != std::string::npos ||
+                  console.find("を写せません：ディスクがいっぱいです") != std::string::npos ||
                   console.find("が異常終了しました") != std::string::npos;
       EXPECT_TRUE(told) << console;
       EXPECT_TRUE(left == earlier || left == sample_listing()) << console;
@@ -778,7 +1046,8 @@ TEST(GatherWindows, PackageRunsItsSampleAsTheLinuxBuildDoes) {
   ASSERT_EQ(unpacked.status, 0) << unpacked.console;
   fs::path top = *fs::directory_iterator(folder.path("句会の道具"));
   for (const char* file : {"hvn_gather.exe", "HVNR100.exe", "HVNR200.exe", "HVNR300.exe", "HVNL01.dll",
-                           "hvn_check.exe", "guide.txt", "sample/kaiku.log", "sample/senku.log"})
+                           "hvn_check.exe", "guide.txt", "check-page.png", "check-page-phone.png",
+                           "sample/kaiku.log", "sample/senku.log"})
     EXPECT_TRUE(fs::is_regular_file(top / file)) << file;
   // What the guide points to, as it is.
   for (const char* file : {"expected/kekka.txt", "expected/check.utf-8.txt"})
@@ -792,6 +1061,7 @@ TEST(GatherWindows, PackageRunsItsSampleAsTheLinuxBuildDoes) {
   std::string relative = fs::relative(gathering, folder.path("")).string();
   EXPECT_EQ(folder.get(relative + "/kekka.txt"), sample("expected/kekka.txt"));
   EXPECT_EQ(folder.get(relative + "/check.utf-8.txt"), sample("expected/check.utf-8.txt"));
+  EXPECT_EQ(folder.get(relative + "/check.html"), sample("expected/check.html"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ struct OptionsCase {
 TEST(GatherOptions, TakesTheFolderTheNumberAndTheOrder) {
   const OptionsCase cases[] = {
       {"folder alone", {"g"}, true, {"g", "", false, 0, false}, ""},
+      {"the page opened", {"--open", "g"}, true, {"g", "", false, 0, false, true}, ""},
       {"number and order", {"--number", "第８回", "g", "--order", "2"}, true, {"g", "第８回", true, 2, false}, ""},
       {"with =", {"g", "--number=12", "--order=1"}, true, {"g", "12", true, 1, false}, ""},
       {"the last number counts", {"g", "--number", "1", "--number", "2"}, true, {"g", "2", true, 0, false}, ""},
@@ -41,6 +43,9 @@ TEST(GatherOptions, TakesTheFolderTheNumberAndTheOrder) {
       {"a number without its value", {"g", "--number"}, false, {}, "--number には値が要ります"},
       {"an order of 3", {"g", "--order", "3"}, false, {}, "--order は 1（古い投稿が先）か 2（新しい投稿が先）です"},
       {"an option shown safely", {"-\x1B[2J"}, false, {}, "「-␛[2J」というオプションはありません"},
+      {"-- ends the options", {"--number", "3", "--", "-x"}, true, {"-x", "3", true, 0, false}, ""},
+      {"a second -- is a folder", {"--", "--"}, true, {"--", "", false, 0, false}, ""},
+      {"two folders after --", {"--", "a", "b"}, false, {}, "句会フォルダは一つだけです：「a」と「b」"},
   };
   for (const OptionsCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -55,17 +60,18 @@ TEST(GatherOptions, TakesTheFolderTheNumberAndTheOrder) {
     EXPECT_EQ(got.number, c.options.number);
     EXPECT_EQ(got.number_given, c.options.number_given);
     EXPECT_EQ(got.order, c.options.order);
+    EXPECT_EQ(got.open, c.options.open);
     EXPECT_EQ(got.help, c.options.help);
   }
 }
 
 
 std::vector<PostNumber> post_numbers_of(std::string_view post) {
-  std::vector<PostNumber> numbers;
+  PostNumbers numbers;
   text::Surveyor surveyor = post_header_survey(numbers);
   surveyor.feed(post);
   surveyor.finish();
-  return numbers;
+  return numbers.kept();
 }
 
 TEST(GatherPostNumbers, FindsThePostHeadersAsHvnr200Does) {
@@ -125,6 +131,36 @@ TEST(GatherLogOrder, ReadsThePostNumbersAndNamesThePostsOutOfPlace) {
   }
 }
 
+// Beyond the headers it keeps, the survey keeps what the order needs: the same order and
+// the same words but for the posts out of place, which it no longer names.
+TEST(GatherLogOrder, ReadsALogOfAnyLengthInTheSameMemory) {
+  const std::size_t many = PostNumbers::kKept + 3;
+  struct Case {
+    const char* name;
+    std::function<std::uint32_t(std::size_t)> number;
+    int order;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"rising", [](std::size_t i) { return static_cast<std::uint32_t>(i); }, 1,
+       "投稿番号 " + std::to_string(many) + " 個が 00000（1 行目）から " +
+           std::to_string(many - 1) + "（" + std::to_string(2 * many - 1) + " 行目）へ増えています"},
+      {"falling", [&](std::size_t i) { return static_cast<std::uint32_t>(many - i); }, 2, "へ減っています"},
+      {"a turn at the end", [&](std::size_t i) { return static_cast<std::uint32_t>(i + 1 == many ? 0 : i); }, 0,
+       "投稿番号が増えても減ってもいません：00001（3 行目）が 00000（1 行目）のあと、00000（" +
+           std::to_string(2 * many - 1) + " 行目）が "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PostNumbers numbers;
+    for (std::size_t i = 0; i < many; ++i) numbers.add({c.number(i), 2 * i + 1});
+    EXPECT_TRUE(numbers.kept().empty());
+    LogOrder got = read_log_order(numbers);
+    EXPECT_EQ(got.order, c.order);
+    EXPECT_NE(got.why.find(c.why), std::string::npos) << got.why;
+  }
+}
+
 struct NumberCase {
   std::string typed;
   unsigned number;
@@ -148,6 +184,10 @@ TEST(GatherGatheringNumber, TakesTheOneNumberInWhatWasTyped) {
       {"1000", 0, "は 1 から 999 の回数ではありません"},
       {"0001000", 0, "は 1 から 999 の回数ではありません"},
       {"\x1B[J", 0, "「␛[J」には数字の回数がありません"},
+      {"-5", 0, "「-5」の回数には符号が付いています"},
+      {"第+5回", 0, "の回数には符号が付いています"},
+      {"－５", 0, "の回数には符号が付いています"},
+      {"5-6", 0, "には数がいくつもあります"},
   };
   for (const NumberCase& c : cases) {
     SCOPED_TRACE(hex(c.typed));

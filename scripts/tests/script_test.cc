@@ -226,5 +226,24 @@ TEST(ScriptGathering, AsksTheOrderAndTheNumberOnATerminalAndTouchesNothingBefore
   }
 }
 
+// Each post is read once, at the start: a post saved anew (in Shift-JIS now) or emptied
+// while a question waits changes nothing of the run.
+TEST(ScriptGathering, ReadsEachPostOnceBeforeItAsks) {
+  RunFolder folder;
+  folder.make_dir("g");
+  folder.put("g/kaiku.log", as_utf8(sample("kaiku.log")));
+  folder.put("g/senku.log", as_utf8(sample("senku.log")));
+  const std::vector<std::string> argv{"bash", HVN_SOURCE_DIR "/run-gathering", folder.path("g")};
+  const std::vector<std::string> environment{"HVN_BUILD_DIR=" HVN_BUILD_DIR, "LC_ALL=C.UTF-8"};
+  Terminal terminal(argv, folder.path(""), environment);
+  ASSERT_TRUE(terminal.wait_for("句会の回数（1〜999）："));
+  folder.put("g/senku.log", sample("senku.log").substr(0, 200));
+  folder.put("g/kaiku.log", "");
+  terminal.type("12\n");
+  EXPECT_EQ(terminal.wait_exit(), 0) << terminal.shown();
+  EXPECT_EQ(folder.get("g/kekka.txt"), sample("expected/kekka.txt"));
+  EXPECT_EQ(folder.get("g/hvn-run/senku.log"), sample("senku.log"));
+}
+
 }  // namespace
 }  // namespace hvn::scripts

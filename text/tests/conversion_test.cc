@@ -125,15 +125,18 @@ TEST(TextPostConverter, MakesEveryOtherCharacterGetaWithAProblem) {
       {6, "制御文字 U+007F を 〓 にしました"},
       {7, "表示されない文字 U+E0041 を 〓 にしました"},
       {7, "表示されない文字 U+202E を 〓 にしました"},
+      {8, "「\uF8F0」(U+F8F0) は Shift-JIS にないので 〓 にしました"},
+      {8, "「\uF8F3」(U+F8F3) は Shift-JIS にないので 〓 にしました"},
   };
+  // U+F8F0 to U+F8F3: Windows gives them single bytes that are no Shift-JIS character.
   std::string input = "春の風\n風😀と\n\n🌸 café\n\u009B\xC3(\n\x1B[2J\x7F\n"
-                      "a\U000E0041\u202E\u200Bb";
+                      "a\U000E0041\u202E\u200Bb\n\uF8F0\uF8F3";
   std::string out;
   std::vector<Problem> problems = text::to_shift_jis(input, out);
   const std::string geta = "\x81\xAC";
   EXPECT_EQ(out, as_shift_jis("春の風\n風") + geta + as_shift_jis("と\n\n") + geta + " caf" +
                      geta + "\n" + geta + geta + "(\n" + geta + "[2J" + geta + "\na" + geta +
-                     geta + "b")
+                     geta + "b\n" + geta + geta)
       << hex(out);
   ASSERT_EQ(problems.size(), std::size(expected));
   for (std::size_t i = 0; i < problems.size(); ++i) {

@@ -9,7 +9,9 @@
 
 int HVNL01(void* log_area) {
   auto& LOG_AREA = *static_cast<hvn::LogArea*>(log_area);
-  hvn::ProgramBase().show("<", LOG_AREA.LOG_MODE, ">");
+  hvn::ProgramBase marker;
+  marker.show("<", LOG_AREA.LOG_MODE, ">");
+  marker.env->flush_console();  // as HVNL01 does: shown before it returns
   const char* ng = std::getenv("HVN_MARKER_NG");
   LOG_AREA.LOG_STATUS = ng != nullptr && LOG_AREA.LOG_MODE == ng ? "NG" : "OK";
   return 0;
