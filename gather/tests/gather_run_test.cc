@@ -949,7 +949,7 @@ TEST(GatherSafety, ReportsEveryFileItCannotWriteOnAFullDisk) {
   const Listing earlier{"earlier listing\n", "earlier in UTF-8\n", "earlier report\n",
                         "earlier page\n"};
   int published = 0, stopped = 0;
-  for (int kib = 24; kib <= 184; kib += 8) {
+  for (int kib = 24; kib <= 232; kib += 8) {
     SCOPED_TRACE(std::to_string(kib) + " KiB");
     std::string result = "results/" + std::to_string(kib);
     // The gathering folder on a file system of `kib`: the earlier listing and the posts,
