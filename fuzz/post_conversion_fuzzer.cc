@@ -1,7 +1,8 @@
 // Any bytes as a post, read as UTF-8 or as Shift-JIS (the first byte says which, and how
 // the rest is cut into pieces): the copy the programs read is the same however the post
-// is cut, keeps its line count, is Shift-JIS throughout and holds no control byte but
-// TAB and LF; the problems kept stop at the cap.
+// is cut, keeps its line count, is Shift-JIS throughout and holds no control byte but LF
+// (a tab is a space); the problems kept stop at the cap, and the unseen characters are
+// told the same however the post is cut.
 // Built from text/ as it is: its literals are UTF-8, never turned into Shift-JIS.
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +28,7 @@ bool all_shift_jis(std::string_view copy) {
   for (std::size_t i = 0; i < copy.size(); ++i) {
     auto b = static_cast<unsigned char>(copy[i]);
     if (b < 0x80) {
-      if ((b < 0x20 && b != '\t' && b != '\n') || b == 0x7F) return false;
+      if ((b < 0x20 && b != '\n') || b == 0x7F) return false;
     } else if (hvn::text::is_lead_byte(b)) {
       if (i + 1 == copy.size() || hvn::cp932::decode(copy.substr(i, 2)) == hvn::cp932::kNoCharacter)
         return false;
@@ -61,5 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (problems.kept().size() > hvn::text::kProblemsShown) std::abort();
   if (problems.total() < problems.kept().size()) std::abort();
   if (problems.total() != cut.problems().total()) std::abort();
+  if (whole.unseen().messages() != cut.unseen().messages()) std::abort();
   return 0;
 }

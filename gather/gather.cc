@@ -94,7 +94,8 @@ const char* kind_text(Kind kind) {
 std::string usage(const std::string& name) {
   return "使い方：" + name + R"( 句会フォルダ [--number 回] [--order 1|2]
   句会フォルダ   kaiku.log（開句の投稿）と senku.log（選句の投稿）のあるフォルダ。
-                 投稿は UTF-8 でも Shift-JIS でもかまいません
+                 投稿は UTF-8、Shift-JIS、UTF-16（メモ帳の「Unicode」）の
+                 どれでもかまいません
   --number 回    句会の回数、1 から 999（8、８、第８回 はどれも 8）。
                  ないときは尋ねます
   --order 1|2    senku.log の投稿の順：古い投稿が先なら 1、新しい投稿が先なら 2。
@@ -103,11 +104,12 @@ std::string usage(const std::string& name) {
   -h, --help     この説明
   --             これより後はオプションではなく句会フォルダ（「-」で始まる名前のとき）
 --number があり、順が投稿番号か --order でわかれば、何も尋ねません。
-HVNR200 のあとにチェック報告を示します。三つのプログラムがすべて正常に終わると、
+HVNR200 のあとにチェック報告を画面に出します。三つのプログラムがすべて正常に終わると、
 句会フォルダに kekka.txt（Shift-JIS）、kekka.utf-8.txt とチェック報告 check.utf-8.txt、
 そのページ check.html を公開します。各プログラムの実行ログは runlog.<プログラム>.utf-8.txt に残します。
-終了状態：0 すべて正常に終わった、1 プログラムが異常終了したか、書けないファイルや
-示せない表示があった、2 何も実行しなかった。
+終了状態：0 すべて正常に終わった、1 プログラムが異常終了した、書けないファイルが
+あった、または表示を画面に出せなかった、2 何も実行しなかった。
+Windows では、句会フォルダを hvn_gather.exe のアイコンの上にドラッグしても動きます。
 )";
 }
 
@@ -174,6 +176,7 @@ struct Gathering {
   bool check_length();
   bool check_names();
   bool survey_posts();
+  std::string survey_post(std::size_t i);  // why the post is refused; "" when it is not
   bool take_order();
   bool take_number();
   std::optional<std::string> ask(const std::string& question);
@@ -267,7 +270,7 @@ int Gathering::main(const std::vector<std::string>& arguments) {
     if (!system::open_page(folder, "check.html", failure))
       warn(path("check.html") + " をブラウザで開けません：" + reason(failure));
   }
-  if (shown.lost) warn("公開したことを示せませんでした");
+  if (shown.lost) warn("公開したことを画面に出せませんでした");
   if (copy_failed) warn("書けなかった実行ログの写しがあります（上に示しました）");
   return shown.lost || copy_failed ? kStopped : kDone;
 }
@@ -328,41 +331,66 @@ bool Gathering::check_names() {
   return true;
 }
 
+// Both posts are read before either is refused: one run names every problem.
 bool Gathering::survey_posts() {
+  bool refused = false;
   for (std::size_t i = 0; i < kPosts.size(); ++i) {
-    system::File file;
-    Failure failure;
-    if (!file.open_to_read(folder, kPosts[i], failure)) {
-      if (failure.why == Why::kMissing)
-        return stop(kNothingRun, path(kPosts[i]) + " がありません：掲示板の投稿をコピーしてください");
-      return stop(kNothingRun, path(kPosts[i]) + " を読めません：" + reason(failure));
-    }
-    // The post headers of senku.log, for the log order.
-    text::Surveyor surveyor = i == 1 ? post_header_survey(post_numbers) : text::Surveyor();
-    bool copied = copies[i].create_private(folder, failure);
-    if (!copied)
-      return stop(kNothingRun, path(kPosts[i]) + " を写せません：" + reason(failure));
-    if (!system::read_pieces(file, failure, [&](std::string_view bytes) {
-          surveyor.feed(bytes);
-          Failure write_failure;
-          copied = copies[i].write(bytes, write_failure);
-          if (!copied) failure = write_failure;
-          return copied;
-        }) ||
-        !copied || !copies[i].rewind(failure))
-      return stop(kNothingRun, path(kPosts[i]) + (copied ? " を読めません：" : " を写せません：") +
-                                   reason(failure));
-    posts[i] = surveyor.finish();
-    if (posts[i].encoding == text::Encoding::kNeither)
-      return stop(kNothingRun, std::string(kPosts[i]) + " は UTF-8 でも（" +
-                                   std::to_string(posts[i].not_utf8_line) + " 行目）Shift-JIS でも（" +
-                                   std::to_string(posts[i].not_shift_jis_line) +
-                                   " 行目）ありません：UTF-8 か Shift-JIS のテキストとして保存してください");
-    if (posts[i].blank)
-      return stop(kNothingRun, path(kPosts[i]) + " が空です：掲示板の投稿をコピーしてください。" +
-                                   "何も実行していないので、前回の結果はそのままです");
+    std::string why = survey_post(i);
+    if (why.empty()) continue;
+    warn(why);
+    refused = true;
   }
-  return true;
+  if (refused) status = kNothingRun;
+  return !refused;
+}
+
+std::string Gathering::survey_post(std::size_t i) {
+  system::File file;
+  Failure failure;
+  if (!file.open_to_read(folder, kPosts[i], failure)) {
+    if (failure.why == Why::kMissing)
+      return path(kPosts[i]) + " がありません：掲示板の投稿をコピーしてください";
+    return path(kPosts[i]) + " を読めません：" + reason(failure);
+  }
+  // The post headers of senku.log, for the log order.
+  text::Surveyor surveyor = i == 1 ? post_header_survey(post_numbers) : text::Surveyor();
+  text::PostBytes bytes;
+  bool copied = copies[i].create_private(folder, failure);
+  if (!copied) return path(kPosts[i]) + " を写せません：" + reason(failure);
+  if (!system::read_pieces(file, failure, [&](std::string_view piece) {
+        surveyor.feed(bytes.take(piece));
+        Failure write_failure;
+        copied = copies[i].write(piece, write_failure);
+        if (!copied) failure = write_failure;
+        return copied;
+      }) ||
+      !copied || !copies[i].rewind(failure))
+    return path(kPosts[i]) + (copied ? " を読めません：" : " を写せません：") + reason(failure);
+  surveyor.feed(bytes.finish());
+  posts[i] = surveyor.finish();
+  if (posts[i].encoding == text::Encoding::kNeither) {
+    std::string what;
+    switch (posts[i].looks_like) {
+      case text::Survey::Unread::kUtf16Little:
+      case text::Survey::Unread::kUtf16Big:
+        what = "バイト順マークのない UTF-16 のようです";
+        break;
+      case text::Survey::Unread::kUtf32:
+        what = " UTF-32 で保存されています";
+        break;
+      case text::Survey::Unread::kUnknown:
+        what = " UTF-8 でも（" + std::to_string(posts[i].not_utf8_line) + " 行目）Shift-JIS でも（" +
+               std::to_string(posts[i].not_shift_jis_line) + " 行目）ありません";
+        break;
+    }
+    return std::string(kPosts[i]) + " は" + what +
+           "：UTF-8 で保存し直してください。メモ帳なら、開いて「名前を付けて保存」を選び、" +
+           "「文字コード」を「UTF-8」にして保存します";
+  }
+  if (posts[i].blank)
+    return path(kPosts[i]) + " が空です：掲示板の投稿をコピーしてください。" +
+           "何も実行していないので、前回の結果はそのままです";
+  return "";
 }
 
 bool Gathering::take_order() {
@@ -495,29 +523,36 @@ bool Gathering::convert_posts() {
     if (!written.create_new(run, written_name, failure))
       return stop(kNothingRun, run_path(written_name) + " を書けません：" + reason(failure));
     text::PostConverter converter(posts[i].encoding);
-    // The same reading, as written: a Shift-JIS post in UTF-8, any other as it is.
+    // The same reading, as written: a Shift-JIS post in UTF-8, any other as it is read
+    // (UTF-16 in UTF-8).
     bool shift_jis = posts[i].encoding == text::Encoding::kShiftJis;
     text::Utf8Converter decoder;
+    text::PostBytes bytes;
     std::string converted, decoded;
     bool done = true;
-    if (!system::read_pieces(in, failure, [&](std::string_view bytes) {
-          converter.feed(bytes, converted);
-          if (shift_jis) decoder.feed(bytes, decoded);
-          done = out.write(converted, failure) && written.write(shift_jis ? decoded : bytes, failure);
+    if (!system::read_pieces(in, failure, [&](std::string_view piece) {
+          std::string_view read = bytes.take(piece);
+          converter.feed(read, converted);
+          if (shift_jis) decoder.feed(read, decoded);
+          done = out.write(converted, failure) && written.write(shift_jis ? decoded : read, failure);
           converted.clear();
           decoded.clear();
           return done;
         }))
       return stop(kNothingRun, path(kPosts[i]) + " を読めません：" + reason(failure));
     if (done) {
+      std::string_view rest = bytes.finish();
+      converter.feed(rest, converted);
       converter.finish(converted);
       if (shift_jis) decoder.finish(decoded);
       done = out.write(converted, failure) && out.close(failure) &&
-             written.write(decoded, failure) && written.close(failure);
+             written.write(shift_jis ? decoded : rest, failure) && written.close(failure);
     }
     if (!done)
       return stop(kNothingRun, run_path(kPosts[i]) + " を書けません：" + reason(failure) +
                                    "。何も実行していません");
+    for (const std::string& message : converter.unseen().messages())
+      system::write_error(std::string(kPosts[i]) + ": " + message + "\n");
     show_problems(kPosts[i], converter.problems());
   }
   return true;
@@ -545,7 +580,7 @@ bool Gathering::run_program(const char* program, const std::string& title,
   // What the organiser did not see was not read; a program whose console went unread may
   // even have ended for that alone.
   if (shown.lost)
-    return stop(kStopped, std::string(program) + " の表示を示せませんでした：この先は実行せず、" +
+    return stop(kStopped, std::string(program) + " の表示を画面に出せませんでした：この先は実行せず、" +
                               "前回の結果はそのままです。" + log);
   if (ended != 0)
     return stop(kStopped, std::string(program) + " が異常終了しました（終了状態 " +
@@ -596,7 +631,7 @@ bool Gathering::run_check() {
   });
   console.finish();
   if (shown.lost)
-    return stop(kStopped, std::string(kCheck) + " の報告を示せませんでした：この先は実行せず、" +
+    return stop(kStopped, std::string(kCheck) + " の報告を画面に出せませんでした：この先は実行せず、" +
                               "前回の結果はそのままです。報告は " + run_path("check.txt") + " にあります");
   return true;
 }
@@ -734,8 +769,17 @@ bool parse_options(const std::vector<std::string>& arguments, Options& options,
   return true;
 }
 
-int run(const std::vector<std::string>& arguments) {
+int run(const std::vector<std::string>& arguments, bool own_window) {
   Gathering gathering;
+  if (own_window && arguments.size() <= 1) {
+    // Double-clicked: what the organiser needs is the way to name the folder, not the
+    // command line's usage.
+    gathering.name = name_of(arguments.empty() ? "" : arguments[0]);
+    gathering.say("集計する句会フォルダ（kaiku.log と senku.log を置いたフォルダ）を、" +
+                  gathering.name + " のアイコンの上にドラッグしてください。" +
+                  "ダブルクリックしただけでは、どのフォルダを集計するのかわかりません");
+    return kNothingRun;
+  }
   return gathering.main(arguments);
 }
 

@@ -38,7 +38,9 @@ bool parse_options(const std::vector<std::string>& arguments, Options& options,
                    std::string& why);
 
 // The whole run, from the program's arguments (its name first, which its messages
-// carry). Returns the exit status.
-int run(const std::vector<std::string>& arguments);
+// carry). `own_window`: it was started in a console window of its own, as Windows starts
+// a program double-clicked or with a folder dropped onto it; started so without a
+// folder, it says to drop one. Returns the exit status.
+int run(const std::vector<std::string>& arguments, bool own_window = false);
 
 }  // namespace hvn::gather

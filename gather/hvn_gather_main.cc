@@ -3,9 +3,10 @@
 #include "gather/system.h"
 
 int main(int argc, char** argv) {
-  int status = hvn::gather::run(hvn::system::arguments(argc, argv));
+  bool own_window = hvn::system::owns_console_window();
+  int status = hvn::gather::run(hvn::system::arguments(argc, argv), own_window);
   // A console window of its own closes with the program: the organiser reads it first.
-  if (hvn::system::owns_console_window()) {
+  if (own_window) {
     hvn::system::write_out("\nEnter キーを押すと閉じます：");
     hvn::system::read_typed_line();
   }

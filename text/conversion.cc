@@ -245,6 +245,8 @@ void Surveyor::feed(std::string_view bytes) {
     if (i == utf8_bad) survey_.not_utf8_line = line_;
     if (i == shift_jis_bad) survey_.not_shift_jis_line = line_;
     char c = bytes[i];
+    if (c == '\0') ++(offset_ % 2 == 0 ? nul_even_ : nul_odd_);
+    if (offset_ < 4) first_bytes_.push_back(c);
     if (static_cast<unsigned char>(c) >= 0x80) survey_.encoding = Encoding::kUtf8;  // not ASCII
     bool in_mark = offset_ == mark_matched_ && offset_ < kByteOrderMark.size() &&
                    c == kByteOrderMark[offset_];
@@ -281,7 +283,16 @@ Survey Surveyor::finish() {
   // The first bytes of a byte-order mark without the rest are text.
   if (mark_matched_ > 0 && mark_matched_ < kByteOrderMark.size()) survey_.blank = false;
   if (utf8_failed_) survey_.encoding = shift_jis_failed_ ? Encoding::kNeither : Encoding::kShiftJis;
-  if (survey_.encoding != Encoding::kNeither) survey_.not_utf8_line = survey_.not_shift_jis_line = 0;
+  if (survey_.encoding != Encoding::kNeither) {
+    survey_.not_utf8_line = survey_.not_shift_jis_line = 0;
+  } else if (first_bytes_ == std::string_view("\xFF\xFE\0\0", 4) ||
+             first_bytes_ == std::string_view("\0\0\xFE\xFF", 4)) {
+    survey_.looks_like = Survey::Unread::kUtf32;
+  } else if (nul_even_ + nul_odd_ > 0 && (nul_even_ == 0 || nul_odd_ == 0)) {
+    // Text has no NUL: UTF-16 has one beside each ASCII character, after it (little
+    // endian, odd offsets) or before it.
+    survey_.looks_like = nul_even_ == 0 ? Survey::Unread::kUtf16Little : Survey::Unread::kUtf16Big;
+  }
   return std::move(survey_);
 }
 
@@ -289,6 +300,135 @@ Survey survey(std::string_view bytes) {
   Surveyor surveyor;
   surveyor.feed(bytes);
   return surveyor.finish();
+}
+
+ByteOrder utf16_mark(std::string_view start) {
+  if (start.substr(0, 4) == std::string_view("\xFF\xFE\0\0", 4)) return ByteOrder::kNone;
+  if (start.substr(0, 2) == "\xFF\xFE") return ByteOrder::kLittle;
+  if (start.substr(0, 2) == "\xFE\xFF") return ByteOrder::kBig;
+  return ByteOrder::kNone;
+}
+
+void Utf16Decoder::feed(std::string_view bytes, std::string& utf8) {
+  std::size_t i = 0;
+  if (!held_.empty() && !bytes.empty()) {
+    take(static_cast<unsigned char>(held_[0]), static_cast<unsigned char>(bytes[0]), utf8);
+    held_.clear();
+    i = 1;
+  }
+  for (; i + 1 < bytes.size(); i += 2)
+    take(static_cast<unsigned char>(bytes[i]), static_cast<unsigned char>(bytes[i + 1]), utf8);
+  if (i < bytes.size()) held_.assign(1, bytes[i]);
+}
+
+void Utf16Decoder::finish(std::string& utf8) {
+  if (high_ != 0 || !held_.empty()) utf8.append(kReplacement);
+  high_ = 0;
+  held_.clear();
+}
+
+void Utf16Decoder::take(unsigned char first, unsigned char second, std::string& utf8) {
+  char32_t unit = little_ ? char32_t{second} << 8 | first : char32_t{first} << 8 | second;
+  bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+  if (high_ != 0 && low) {
+    append_utf8(utf8, 0x10000 + ((high_ - 0xD800) << 10) + (unit - 0xDC00));
+    high_ = 0;
+    return;
+  }
+  if (high_ != 0) utf8.append(kReplacement);
+  high_ = 0;
+  if (unit >= 0xD800 && unit <= 0xDBFF)
+    high_ = unit;
+  else if (low)
+    utf8.append(kReplacement);
+  else
+    append_utf8(utf8, unit);
+}
+
+std::string_view PostBytes::take(std::string_view piece) {
+  if (!started_) {
+    started_ = true;
+    order_ = utf16_mark(piece);
+    decoder_ = Utf16Decoder(order_);
+  }
+  if (order_ == ByteOrder::kNone) return piece;
+  decoded_.clear();
+  decoder_.feed(piece, decoded_);
+  return decoded_;
+}
+
+std::string_view PostBytes::finish() {
+  decoded_.clear();
+  if (order_ != ByteOrder::kNone) decoder_.finish(decoded_);
+  return decoded_;
+}
+
+namespace {
+
+// Every other character that shows nothing (a direction mark, a tag character) stays a
+// problem: it is no space, nor anything a board or an editor puts in by itself.
+constexpr Unseen kUnseen[] = {
+    {0x0009, 0x0009, true, "タブ"},
+    {0x00A0, 0x00A0, true, "ノーブレークスペース"},
+    {0x2000, 0x2000, true, "En クワッド"},
+    {0x2001, 0x2001, true, "Em クワッド"},
+    {0x2002, 0x2002, true, "En スペース"},
+    {0x2003, 0x2003, true, "Em スペース"},
+    {0x2004, 0x2004, true, "1/3 Em スペース"},
+    {0x2005, 0x2005, true, "1/4 Em スペース"},
+    {0x2006, 0x2006, true, "1/6 Em スペース"},
+    {0x2007, 0x2007, true, "数字幅のスペース"},
+    {0x2008, 0x2008, true, "句読点幅のスペース"},
+    {0x2009, 0x2009, true, "細いスペース"},
+    {0x200A, 0x200A, true, "ごく細いスペース"},
+    {0x202F, 0x202F, true, "狭いノーブレークスペース"},
+    {0x205F, 0x205F, true, "数式用のスペース"},
+    {0x00AD, 0x00AD, false, "ソフトハイフン"},
+    {0x200B, 0x200B, false, "ゼロ幅スペース"},
+    {0x200C, 0x200C, false, "ゼロ幅非接合子"},
+    {0x200D, 0x200D, false, "ゼロ幅接合子"},
+    {0x2060, 0x2060, false, "ワードジョイナー"},
+    {0xFEFF, 0xFEFF, false, "バイト順マーク"},
+    {0xFE00, 0xFE0F, false, "異体字セレクタ"},
+    {0xE0100, 0xE01EF, false, "漢字の異体字セレクタ"},
+};
+
+}  // namespace
+
+const Unseen* unseen_kind(char32_t code) {
+  // Nearly every character of a post is none of them: one test passes it on.
+  if (code != 0x09 && code != 0xA0 && code != 0xAD && (code < 0x2000 || code > 0xE01EF))
+    return nullptr;
+  for (const Unseen& kind : kUnseen)
+    if (code >= kind.first && code <= kind.last) return &kind;
+  return nullptr;
+}
+
+void UnseenTally::add(const Unseen& kind, std::size_t line) {
+  Count* count = nullptr;
+  for (Count& c : counts_)
+    if (c.kind == &kind) count = &c;
+  if (count == nullptr) count = &counts_.emplace_back(Count{&kind, 0, {}, false});
+  ++count->count;
+  if (!count->lines.empty() && count->lines.back() == line) return;
+  if (count->lines.size() < kLinesNamed)
+    count->lines.push_back(line);
+  else
+    count->more_lines = true;
+}
+
+std::vector<std::string> UnseenTally::messages() const {
+  std::vector<std::string> out;
+  for (const Count& c : counts_) {
+    std::string codes = code_name(c.kind->first);
+    if (c.kind->last != c.kind->first) codes += "〜" + code_name(c.kind->last);
+    std::string lines;
+    for (std::size_t line : c.lines) lines += (lines.empty() ? "" : "、") + std::to_string(line);
+    out.push_back(codes + "（" + c.kind->name + "）を" +
+                  (c.kind->space ? "空白にしました：" : "除きました：") + std::to_string(c.count) +
+                  " か所、" + lines + " 行" + (c.more_lines ? "ほか" : ""));
+  }
+  return out;
 }
 
 void Problems::add(std::size_t line, std::string message) {
@@ -338,8 +478,9 @@ void PostConverter::take(char32_t code, std::string_view raw, std::string& out) 
   if (first && from_utf8_ && code == 0xFEFF) return;  // the byte-order mark
   if (code == '\r' || code == '\n') return line_end(static_cast<char>(code), out);
   after_cr_ = false;
-  if (code == '\t') {
-    out.push_back('\t');
+  if (const Unseen* kind = unseen_kind(code)) {
+    if (kind->space) out.push_back(' ');
+    unseen_.add(*kind, line_);
   } else if (code == kInvalid) {
     geta(out);
     problem([&] {

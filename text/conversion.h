@@ -32,6 +32,10 @@ struct Survey {
   // text has none, UTF-16 has many.
   std::size_t not_utf8_line = 0;
   std::size_t not_shift_jis_line = 0;
+  // For kNeither: what the bytes are, where that can be told. UTF-16 with its mark is
+  // read (Utf16Decoder); without one it shows in NUL bytes on one side of each pair.
+  enum class Unread { kUnknown, kUtf16Little, kUtf16Big, kUtf32 };
+  Unread looks_like = Unread::kUnknown;
   bool blank = true;  // nothing but spaces, tabs and line ends (and a byte-order mark)
 };
 
@@ -60,8 +64,86 @@ class Surveyor {
   std::string line_start_;       // the first bytes of the line
   std::uint64_t offset_ = 0;
   std::size_t mark_matched_ = 0;  // leading bytes of a byte-order mark
+  std::string first_bytes_;       // up to four, for UTF-32's mark
+  std::uint64_t nul_even_ = 0, nul_odd_ = 0;  // NUL bytes at even and odd offsets
 };
 Survey survey(std::string_view bytes);
+
+// The byte order that a file's first bytes (up to four) announce with a UTF-16
+// byte-order mark, as Notepad saves "Unicode" (FF FE) and "Unicode big endian" (FE FF);
+// kNone for any other start, UTF-32's mark FF FE 00 00 included.
+enum class ByteOrder { kNone, kLittle, kBig };
+ByteOrder utf16_mark(std::string_view start);
+
+// UTF-16 in one byte order into UTF-8, its mark too, as it is read: what reads UTF-8 reads
+// it after, line for line. A surrogate without its pair, and a byte left alone at the
+// end, become U+FFFD.
+class Utf16Decoder {
+ public:
+  explicit Utf16Decoder(ByteOrder order) : little_(order == ByteOrder::kLittle) {}
+  void feed(std::string_view bytes, std::string& utf8);  // appends to `utf8`
+  void finish(std::string& utf8);
+
+ private:
+  void take(unsigned char first, unsigned char second, std::string& utf8);
+
+  bool little_;
+  std::string held_;   // a byte whose pair is still to come
+  char32_t high_ = 0;  // a high surrogate waiting for its low one
+};
+
+// A post's bytes as the survey and the conversion read them: the bytes of a file that
+// starts with a UTF-16 byte-order mark decoded into UTF-8 on the way, any other file's as
+// they are. The file's first piece tells which (a file starts in its first piece).
+class PostBytes {
+ public:
+  // The bytes to read for `piece`, the next piece of the file. Valid until the next call.
+  std::string_view take(std::string_view piece);
+  std::string_view finish();  // what is left at the end of the file
+  ByteOrder utf16() const { return order_; }
+
+ private:
+  bool started_ = false;
+  ByteOrder order_ = ByteOrder::kNone;
+  Utf16Decoder decoder_{ByteOrder::kNone};
+  std::string decoded_;
+};
+
+// The characters a reader does not see as themselves: those an editor shows as a space
+// (a tab, the no-break space a browser gives for a board's spaces, the other Unicode
+// spaces) and those it shows as nothing (a zero-width space, a joiner, a soft hyphen, a
+// byte-order mark inside the text, the variation selectors). A post's copy holds a space
+// for the first and nothing for the second, so that a selection that looks like its
+// verse is its verse.
+struct Unseen {
+  char32_t first, last;  // one character, or a block of them (the variation selectors)
+  bool space;            // a space in the copy; else left out
+  const char* name;      // as the organiser is told it
+};
+// The kind `code` is of; null for a character seen as itself.
+const Unseen* unseen_kind(char32_t code);
+
+// The unseen characters of one file, by kind, in the order each kind first came: each
+// kind told once, with its count and its first lines, so that no kind crowds another out
+// of the warnings.
+class UnseenTally {
+ public:
+  static constexpr std::size_t kLinesNamed = 3;
+
+  void add(const Unseen& kind, std::size_t line);
+  // One line for each kind: «U+00A0（ノーブレークスペース）を空白にしました：31 か所、24、25、
+  // 30 行ほか», «U+200B（ゼロ幅スペース）を除きました：1 か所、41 行».
+  std::vector<std::string> messages() const;
+
+ private:
+  struct Count {
+    const Unseen* kind;
+    std::size_t count;
+    std::vector<std::size_t> lines;  // the first kLinesNamed, each once
+    bool more_lines;
+  };
+  std::vector<Count> counts_;
+};
 
 // A character or byte a conversion could not take as it is: its line and what was done.
 struct Problem {
@@ -90,12 +172,13 @@ class Problems {
 inline constexpr std::size_t kProblemsShown = 20;
 
 // A post into the Shift-JIS the programs read, line for line: LF line ends, a leading
-// byte-order mark dropped. Each character without a Shift-JIS form, each control
-// character (C0 but TAB and the line ends, DEL, C1), each character that displays nothing
-// (tag characters, joiners, direction marks) and each byte that starts no character
-// becomes 〓 (81 AC) and one problem, so that none of them reaches the programs or the
-// files they write. Forms that the board shows for one Shift-JIS character come to it
-// (〜 and ～ both give 81 60); ¥ and ‾ take their Shift-JIS bytes 5C and 7E.
+// byte-order mark dropped, the unseen characters (above) a space or nothing, each kind
+// counted in unseen(). Each character without a Shift-JIS form, each control character
+// (C0 but TAB and the line ends, DEL, C1), each other character that displays nothing
+// (tag characters, direction marks) and each byte that starts no character becomes 〓
+// (81 AC) and one problem, so that none of them reaches the programs or the files they
+// write. Forms that the board shows for one Shift-JIS character come to it (〜 and ～
+// both give 81 60); ¥ and ‾ take their Shift-JIS bytes 5C and 7E.
 class PostConverter {
  public:
   // kAscii and kUtf8 are read as UTF-8, kShiftJis as it is (checked all the same).
@@ -103,6 +186,7 @@ class PostConverter {
   void feed(std::string_view bytes, std::string& out);  // appends to `out`
   void finish(std::string& out);
   const Problems& problems() const { return problems_; }
+  const UnseenTally& unseen() const { return unseen_; }
 
  private:
   void take(char32_t code, std::string_view raw, std::string& out);
@@ -118,6 +202,7 @@ class PostConverter {
   std::size_t line_ = 1;
   std::string held_;
   Problems problems_;
+  UnseenTally unseen_;
 };
 
 // A Shift-JIS file (the listing, the check report, a run log) into UTF-8, line ends as

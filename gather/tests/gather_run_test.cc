@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "common/tests/run_folder.h"
+#include "scripts/tests/terminal.h"
 #include "text/tests/sample.h"
 #include "text/conversion.h"
 #include "gather/publication.h"
@@ -136,8 +137,9 @@ TEST(GatherRun, RunsTheSampleFromUtf8AndKeepsTheListingAfterAFault) {
        "HVNR100 が異常終了しました（終了状態 1）：この先は実行せず、前回の結果はそのままです。"
        "メッセージは上にあり、実行ログは " + folder.path("g/runlog.HVNR100.utf-8.txt") + " です\n"},
       {"a post neither UTF-8 nor Shift-JIS", kaiku, "00001/00001\n\xFF\xFE", 2,
-       "senku.log は UTF-8 でも（2 行目）Shift-JIS でも（2 行目）ありません：UTF-8 か Shift-JIS "
-       "のテキストとして保存してください\n"},
+       "senku.log は UTF-8 でも（2 行目）Shift-JIS でも（2 行目）ありません：UTF-8 で保存し直して"
+       "ください。メモ帳なら、開いて「名前を付けて保存」を選び、「文字コード」を「UTF-8」にして"
+       "保存します\n"},
   };
   for (const Fault& f : faults) {
     SCOPED_TRACE(f.name);
@@ -178,7 +180,7 @@ TEST(GatherRun, StopsWhenTheConsoleCannotBeShown) {
                              "--number", "8"});
     RunResult r = folder.run("sh", "", args);
     EXPECT_EQ(r.status, 1) << r.console;
-    EXPECT_THAT(r.console, HasSubstr("hvn_gather: HVNR100 の表示を示せませんでした：この先は"
+    EXPECT_THAT(r.console, HasSubstr("hvn_gather: HVNR100 の表示を画面に出せませんでした：この先は"
                                      "実行せず、前回の結果はそのままです。実行ログは " +
                                      folder.path("g/runlog.HVNR100.utf-8.txt") + " です"));
     EXPECT_EQ(folder.get("g/kekka.txt"), "the earlier listing");
@@ -275,8 +277,9 @@ TEST(GatherRun, TakesEveryCharacterWithoutAShiftJisFormAsGetaWithCappedWarnings)
                             "senku.log:13: 「🙏」(U+1F64F) は Shift-JIS にないので 〓 にしました\n",
                             "senku.log:31: 「🙏」",
                             "senku.log: ほかにも 11 か所あります（初めの 20 か所だけを示しました）\n",
-                            // The check report draws the tab the post holds.
-                            "〓[2J〈タブ〉\n"})
+                            // The tab the post holds is a space in the copy, and said so.
+                            "senku.log: U+0009（タブ）を空白にしました：1 か所、8 行\n",
+                            "〓[2J\n"})
     EXPECT_THAT(r.console, HasSubstr(shown));
   EXPECT_THAT(r.console, Not(HasSubstr("senku.log:32:")));
   EXPECT_THAT(folder.get("g/hvn-run/kaiku.log"), HasSubstr(as_shift_jis("春の風〓\n夏の雲〓\n秋の月〓\n")));
@@ -289,6 +292,107 @@ TEST(GatherRun, TakesEveryCharacterWithoutAShiftJisFormAsGetaWithCappedWarnings)
     EXPECT_NE(bytes, "");
     for (unsigned char c : bytes)
       if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7F) ADD_FAILURE() << "control byte " << int(c);
+  }
+}
+
+// A selection copied from a browser, with a tab, no-break spaces and a zero-width space,
+// counts as the same selection typed plainly; each kind is told once, with its lines.
+TEST(GatherRun, TakesWhatLooksLikeASpaceAsOneAndLeavesOutWhatShowsNothing) {
+  RunFolder folder;
+  put_gathering(folder, {"00001", "00002"});
+  ASSERT_EQ(gather(folder, {folder.path("g"), "--number", "8"}).status, 0);
+  Listing plain = listing_in(folder);
+
+  std::string senku;
+  for (const char* n : {"00001", "00002"})
+    senku += std::string(n) + "/00001\u00A0風太\n風太選\u200B\n\t春\u00A0の\u200B風\u00A0\n以上\n";
+  folder.put("g/senku.log", senku);
+  RunResult r = gather(folder, {folder.path("g"), "--number", "8"});
+  EXPECT_EQ(r.status, 0) << r.console;
+  Listing got = listing_in(folder);
+  got.page = plain.page;  // the page shows the posts as written
+  EXPECT_EQ(got, plain);
+  for (const char* shown : {"senku.log: U+00A0（ノーブレークスペース）を空白にしました：6 か所、1、3、5 行ほか\n",
+                            "senku.log: U+200B（ゼロ幅スペース）を除きました：4 か所、2、3、6 行ほか\n",
+                            "senku.log: U+0009（タブ）を空白にしました：2 か所、3、7 行\n"})
+    EXPECT_THAT(r.console, HasSubstr(shown));
+  EXPECT_THAT(r.console, Not(HasSubstr("〓")));
+  expect_plain_lines(r.console);
+}
+
+// `utf8` in UTF-16 with its byte-order mark, as Notepad saves "Unicode" (little endian)
+// and "Unicode big endian".
+std::string utf16(std::string_view utf8, bool little) {
+  std::u32string codes;
+  for (std::size_t i = 0; i < utf8.size();) {
+    auto b = static_cast<unsigned char>(utf8[i]);
+    std::size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    char32_t c = n == 1 ? b : b & (0x7F >> n);
+    for (std::size_t k = 1; k < n; ++k) c = c << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    codes.push_back(c);
+    i += n;
+  }
+  std::string out;
+  auto unit = [&](char32_t u) {
+    char high = static_cast<char>(u >> 8), low = static_cast<char>(u & 0xFF);
+    out += little ? std::string{low, high} : std::string{high, low};
+  };
+  unit(0xFEFF);
+  for (char32_t c : codes) {
+    if (c < 0x10000) {
+      unit(c);
+    } else {
+      unit(0xD800 + ((c - 0x10000) >> 10));
+      unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+    }
+  }
+  return out;
+}
+
+// Notepad's "Unicode", either byte order, gives the listing the same posts give in UTF-8.
+TEST(GatherRun, ReadsUtf16WithItsByteOrderMarkAsUtf8) {
+  RunFolder folder;
+  folder.make_dir("g");
+  folder.put("g/kaiku.log", utf16(as_utf8(sample("kaiku.log")), true));
+  folder.put("g/senku.log", utf16(crlf(as_utf8(sample("senku.log"))), false));
+  RunResult r = gather(folder, {folder.path("g"), "--number", "12"});
+  EXPECT_EQ(r.status, 0) << r.console;
+  EXPECT_EQ(listing_in(folder), sample_listing());
+  EXPECT_EQ(folder.get("g/hvn-run/senku.log"), sample("senku.log"));
+}
+
+// Every post it cannot read is named in the one run, with what it is where that can be
+// told, and what to do in Notepad; nothing is run.
+TEST(GatherRun, NamesEveryPostItRefusesInOneRun) {
+  const std::string notepad = "：UTF-8 で保存し直してください。メモ帳なら、開いて「名前を付けて保存」を選び、"
+                              "「文字コード」を「UTF-8」にして保存します\n";
+  std::string utf16_without_mark = utf16("-----\n春の風\n", true).substr(2);
+  std::string utf32 = std::string("\xFF\xFE\0\0", 4) + std::string("a\0\0\0\n\0\0\0", 8);
+  struct {
+    const char* name;
+    std::string kaiku, senku;  // "-" for none
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"utf-16 without its mark, and utf-32", utf16_without_mark, utf32,
+       {"kaiku.log はバイト順マークのない UTF-16 のようです" + notepad,
+        "senku.log は UTF-32 で保存されています" + notepad}},
+      {"neither, and missing", "-----\n\xFF\n", "-",
+       {"kaiku.log は UTF-8 でも（2 行目）Shift-JIS でも（2 行目）ありません" + notepad,
+        "/g/senku.log がありません：掲示板の投稿をコピーしてください\n"}},
+      {"empty, and utf-16 big endian without its mark", "", utf16("00001/00001 a\n", false).substr(2),
+       {"/g/kaiku.log が空です：", "senku.log はバイト順マークのない UTF-16 のようです" + notepad}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunFolder folder;
+    folder.make_dir("g");
+    if (c.kaiku != "-") folder.put("g/kaiku.log", c.kaiku);
+    if (c.senku != "-") folder.put("g/senku.log", c.senku);
+    RunResult r = gather(folder, {folder.path("g"), "--number", "8"});
+    EXPECT_EQ(r.status, 2) << r.console;
+    for (const std::string& shown : c.shown) EXPECT_THAT(r.console, HasSubstr(shown));
+    EXPECT_THAT(r.console, Not(HasSubstr("===")));
+    EXPECT_FALSE(folder.exists("g/hvn-run"));
   }
 }
 
@@ -930,6 +1034,26 @@ TEST(GatherWindows, RunsFromAFolderWithAJapaneseName) {
 
 // The zip a Windows organiser unpacks and uses as it is, tried as one would: unpacked
 // into a folder with a Japanese name, hvn_gather.exe run on its sample.
+// Double-clicked, hvn_gather.exe has a console window of its own and no folder: it says to
+// drop the gathering folder onto it, and waits for Enter before the window closes. Wine
+// gives a program started on a terminal a console of its own, as Windows gives one
+// double-clicked.
+TEST(GatherWindows, DoubleClickedSaysToDropTheFolderAndWaitsForEnter) {
+  if (!under_wine()) GTEST_SKIP() << "a console window of its own is Windows': tried under wine";
+  RunFolder folder;
+  scripts::Terminal terminal({program_prefix(), bin_folder() + "/" + program_file("hvn_gather")},
+                             folder.path(""), {});
+  // Wine's console wraps long lines: the message is found by its start.
+  ASSERT_TRUE(terminal.wait_for("hvn_gather: 集計する句会フォルダ（kaiku.log と senku.log を置いた"))
+      << terminal.shown();
+  ASSERT_TRUE(terminal.wait_for("Enter キーを押すと閉じます：")) << terminal.shown();
+  EXPECT_THAT(terminal.shown(), Not(HasSubstr("使い方")));
+  // Wine's console drops what is typed before it starts to read: a moment, then Enter.
+  sleep(2);
+  terminal.type("\r");
+  EXPECT_EQ(terminal.wait_exit(), 2) << terminal.shown();
+}
+
 TEST(GatherWindows, PackageRunsItsSampleAsTheLinuxBuildDoes) {
   const char* package = std::getenv("HVN_PACKAGE");
   if (package == nullptr || !under_wine())
@@ -943,6 +1067,9 @@ TEST(GatherWindows, PackageRunsItsSampleAsTheLinuxBuildDoes) {
                            "hvn_check.exe", "guide.txt", "check-page.png", "check-page-phone.png",
                            "sample/kaiku.log", "sample/senku.log"})
     EXPECT_TRUE(fs::is_regular_file(top / file)) << file;
+  // What the guide points to, as it is.
+  for (const char* file : {"expected/kekka.txt", "expected/check.utf-8.txt"})
+    EXPECT_EQ(read_file((top / "sample" / file).string()), sample(file)) << file;
   // The guide as doc/ has it, for any Notepad: a byte-order mark and CR LF.
   std::string guide = read_file((top / "guide.txt").string());
   EXPECT_EQ(guide, "\xEF\xBB\xBF" + crlf(read_file(HVN_SOURCE_DIR "/doc/organiser.md")));

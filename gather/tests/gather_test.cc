@@ -205,5 +205,28 @@ TEST(GatherHalfWidth, TakesFullWidthDigitsAndSpacesAsTheirAsciiForms) {
   EXPECT_EQ(half_width("ＡＢ"), "ＡＢ");                  // other full-width forms stay
 }
 
+// Double-clicked on Windows, it has a console window of its own and no folder: it says
+// how to give one (and main then waits for Enter). Started from a command line without
+// a folder, it gives the usage, as ever.
+TEST(GatherStart, DoubleClickedSaysToDropTheGatheringFolder) {
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  int status = run({"C:\\句会\\hvn\\hvn_gather.exe"}, true);
+  std::string out = ::testing::internal::GetCapturedStdout();
+  std::string error = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, kNothingRun);
+  EXPECT_EQ(out, "hvn_gather: 集計する句会フォルダ（kaiku.log と senku.log を置いたフォルダ）を、"
+                 "hvn_gather のアイコンの上にドラッグしてください。ダブルクリックしただけでは、"
+                 "どのフォルダを集計するのかわかりません\n");
+  EXPECT_EQ(error, "");
+
+  ::testing::internal::CaptureStderr();
+  status = run({"hvn_gather"}, false);
+  error = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, kNothingRun);
+  EXPECT_EQ(error.rfind("hvn_gather: 句会フォルダを指定してください\n使い方：hvn_gather 句会フォルダ", 0), 0u)
+      << error;
+}
+
 }  // namespace
 }  // namespace hvn::gather

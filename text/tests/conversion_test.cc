@@ -99,7 +99,7 @@ TEST(TextPostConverter, ConvertsWhatHasAShiftJisFormLineForLine) {
   const ConvertCase cases[] = {
       {"verse and line ends", "春の風　ゆるり\r\n夏\r秋\n", "\x8F\x74\x82\xCC\x95\x97\x81\x40\x82\xE4\x82\xE9\x82\xE8\n\x89\xC4\n\x8F\x48\n"},
       {"byte-order mark dropped", "\uFEFF以上\n", "\x88\xC8\x8F\xE3\n"},
-      {"tab stays", "a\tb", "a\tb"},
+      {"a tab is a space", "a\tb", "a b"},
       // A browser writes 81 60 as U+301C or U+FF5E, 81 7C as U+2212 or U+FF0D, and so on.
       {"wave dash and minus, both forms", "〜～−－", "\x81\x60\x81\x60\x81\x7C\x81\x7C"},
       {"double bar, dash, cent, pound, not", "‖∥—―¢£¬", "\x81\x61\x81\x61\x81\x5C\x81\x5C\x81\x91\x81\x92\x81\xCA"},
@@ -125,7 +125,6 @@ TEST(TextPostConverter, MakesEveryOtherCharacterGetaWithAProblem) {
       {6, "制御文字 U+007F を 〓 にしました"},
       {7, "表示されない文字 U+E0041 を 〓 にしました"},
       {7, "表示されない文字 U+202E を 〓 にしました"},
-      {7, "表示されない文字 U+200B を 〓 にしました"},
       {8, "「\uF8F0」(U+F8F0) は Shift-JIS にないので 〓 にしました"},
       {8, "「\uF8F3」(U+F8F3) は Shift-JIS にないので 〓 にしました"},
   };
@@ -137,7 +136,7 @@ TEST(TextPostConverter, MakesEveryOtherCharacterGetaWithAProblem) {
   const std::string geta = "\x81\xAC";
   EXPECT_EQ(out, as_shift_jis("春の風\n風") + geta + as_shift_jis("と\n\n") + geta + " caf" +
                      geta + "\n" + geta + geta + "(\n" + geta + "[2J" + geta + "\na" + geta +
-                     geta + geta + "b\n" + geta + geta)
+                     geta + "b\n" + geta + geta)
       << hex(out);
   ASSERT_EQ(problems.size(), std::size(expected));
   for (std::size_t i = 0; i < problems.size(); ++i) {
@@ -160,11 +159,126 @@ TEST(TextPostConverter, ChecksAShiftJisPostAsItCopiesIt) {
   EXPECT_EQ(converter.problems().kept()[2].line, lines + 1);
 }
 
+// What an editor shows as a space is a space in the copy, what it shows as nothing is
+// left out; each kind is told once, with its count and first lines, in the order it came.
+TEST(TextPostConverter, MakesWhatReadsAsASpaceASpaceAndLeavesOutWhatShowsNothing) {
+  const std::string input =
+      "春\u00A0の\t風\n"                                                          // 1
+      "[\u2000\u2001\u2002\u2003\u2004\u2005\u2006\u2007\u2008\u2009\u200A\u202F\u205F]\n"  // 2
+      "夏\u200B\u200C\u200D\u2060\u00AD\uFEFFの雲\n"                                   // 3
+      "葛\U000E0100城※\uFE0F\n"                                                   // 4
+      "\u00A0\u00A0\n\u00A0\n\u00A0\n\u200B";                                      // 5 to 8
+  text::PostConverter converter(Encoding::kUtf8);
+  std::string out = fed_in_pieces(converter, input, 3);
+  EXPECT_EQ(out, as_shift_jis("春 の 風\n[             ]\n夏の雲\n葛城※\n  \n \n \n")) << hex(out);
+  EXPECT_EQ(converter.problems().total(), 0u);
+  const std::vector<std::string> told = {
+      "U+00A0（ノーブレークスペース）を空白にしました：5 か所、1、5、6 行ほか",
+      "U+0009（タブ）を空白にしました：1 か所、1 行",
+      "U+2000（En クワッド）を空白にしました：1 か所、2 行",
+      "U+2001（Em クワッド）を空白にしました：1 か所、2 行",
+      "U+2002（En スペース）を空白にしました：1 か所、2 行",
+      "U+2003（Em スペース）を空白にしました：1 か所、2 行",
+      "U+2004（1/3 Em スペース）を空白にしました：1 か所、2 行",
+      "U+2005（1/4 Em スペース）を空白にしました：1 か所、2 行",
+      "U+2006（1/6 Em スペース）を空白にしました：1 か所、2 行",
+      "U+2007（数字幅のスペース）を空白にしました：1 か所、2 行",
+      "U+2008（句読点幅のスペース）を空白にしました：1 か所、2 行",
+      "U+2009（細いスペース）を空白にしました：1 か所、2 行",
+      "U+200A（ごく細いスペース）を空白にしました：1 か所、2 行",
+      "U+202F（狭いノーブレークスペース）を空白にしました：1 か所、2 行",
+      "U+205F（数式用のスペース）を空白にしました：1 か所、2 行",
+      "U+200B（ゼロ幅スペース）を除きました：2 か所、3、8 行",
+      "U+200C（ゼロ幅非接合子）を除きました：1 か所、3 行",
+      "U+200D（ゼロ幅接合子）を除きました：1 か所、3 行",
+      "U+2060（ワードジョイナー）を除きました：1 か所、3 行",
+      "U+00AD（ソフトハイフン）を除きました：1 か所、3 行",
+      "U+FEFF（バイト順マーク）を除きました：1 か所、3 行",
+      "U+E0100〜U+E01EF（漢字の異体字セレクタ）を除きました：1 か所、4 行",
+      "U+FE00〜U+FE0F（異体字セレクタ）を除きました：1 か所、4 行",
+  };
+  EXPECT_EQ(converter.unseen().messages(), told);
+
+  // A Shift-JIS post has tabs alone of them.
+  text::PostConverter shift_jis(Encoding::kShiftJis);
+  std::string tabbed = "\t" + as_shift_jis("春") + "\t" + as_shift_jis("の風\n");
+  EXPECT_EQ(fed_in_pieces(shift_jis, tabbed, 1), as_shift_jis(" 春 の風\n"));
+  EXPECT_EQ(shift_jis.unseen().messages(),
+            std::vector<std::string>{"U+0009（タブ）を空白にしました：2 か所、1 行"});
+}
+
+// UTF-16 with its mark (Notepad's "Unicode" and "Unicode big endian") reads as its UTF-8,
+// however it is cut; any other file passes as it is.
+TEST(TextPostBytes, ReadUtf16WithItsMarkAsUtf8) {
+  const std::u16string text = u"\uFEFF春の風\r\n😀 a\n以上";
+  const std::string utf8 = "\uFEFF春の風\r\n😀 a\n以上";
+  for (bool little : {true, false}) {
+    std::string bytes;
+    for (char16_t unit : text) {
+      char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+      bytes += little ? std::string{low, high} : std::string{high, low};
+    }
+    EXPECT_EQ(text::utf16_mark(bytes), little ? text::ByteOrder::kLittle : text::ByteOrder::kBig);
+    for (std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{4096}}) {
+      SCOPED_TRACE(std::string(little ? "little" : "big") + ", pieces of " + std::to_string(piece));
+      text::PostBytes post;
+      std::string got;
+      // The first piece tells the mark: a file's first read holds its first bytes.
+      std::size_t first = std::max<std::size_t>(piece, 2);
+      got += post.take(std::string_view(bytes).substr(0, first));
+      for (std::size_t i = first; i < bytes.size(); i += piece)
+        got += post.take(std::string_view(bytes).substr(i, piece));
+      got += post.finish();
+      EXPECT_EQ(got, utf8);
+    }
+  }
+  struct {
+    const char* name;
+    std::string bytes, utf8;
+  } cases[] = {
+      {"a surrogate without its pair", std::string("\xFF\xFE" "a\0\x00\xD8" "b\0", 8), "\uFEFFa\uFFFDb"},
+      {"a low surrogate alone", std::string("\xFE\xFF" "\xDC\x00", 4), "\uFEFF\uFFFD"},
+      {"a byte left at the end", std::string("\xFF\xFE" "a\0b", 5), "\uFEFFa\uFFFD"},
+      {"utf-32 passes as it is", std::string("\xFF\xFE\0\0a\0\0\0", 8), std::string("\xFF\xFE\0\0a\0\0\0", 8)},
+      {"utf-8 passes as it is", "\uFEFF春", "\uFEFF春"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    text::PostBytes post;
+    std::string got(post.take(c.bytes));
+    got += post.finish();
+    EXPECT_EQ(got, c.utf8) << hex(got);
+  }
+}
+
+// A file neither UTF-8 nor Shift-JIS is named where its bytes tell what it is.
+TEST(TextSurvey, NamesUtf16WithoutAMarkAndUtf32) {
+  using Unread = text::Survey::Unread;
+  struct {
+    const char* name;
+    std::string bytes;
+    Unread looks_like;
+  } cases[] = {
+      {"utf-16, little endian", std::string("a\0b\0\n\0\x25\x66", 8), Unread::kUtf16Little},
+      {"utf-16, big endian", std::string("\0a\0b\0\n\x66\x25", 8), Unread::kUtf16Big},
+      {"utf-32, little endian", std::string("\xFF\xFE\0\0a\0\0\0", 8), Unread::kUtf32},
+      {"utf-32, big endian", std::string("\0\0\xFE\xFF\0\0\0a", 8), Unread::kUtf32},
+      {"broken", "abc\n\xFF\xFE\n", Unread::kUnknown},
+      {"nul bytes on both sides", std::string("\0\0\xFF", 3), Unread::kUnknown},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    text::Survey got = text::survey(c.bytes);
+    EXPECT_EQ(got.encoding, Encoding::kNeither);
+    EXPECT_EQ(got.looks_like, c.looks_like);
+  }
+}
+
 // However the input is cut, the copy is the same, with as many lines, and all of it
 // Shift-JIS without a control byte.
 TEST(TextPostConverter, GivesTheSameCopyHoweverTheInputIsCut) {
   std::string input = "\uFEFF春の風\r\n😀\r\r\n〜\x1B\xE3\x81\n\xF0\x9F\x98\x80\xC3(\xE0\x80\xAF"
-                      "\t\U000E0001end";
+                      "\t\U000E0001\u00A0\u200B\U000E0100end";
   std::string whole;
   text::to_shift_jis(input, whole);
   for (std::size_t piece = 1; piece <= 5; ++piece) {
