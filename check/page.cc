@@ -241,6 +241,9 @@ class Page {
   void table();
   void senku();
   void kaiku();
+  void log_line(std::string_view id, std::size_t n, std::string_view css,
+                const std::vector<std::string_view>& lines, std::string_view label,
+                std::string_view verse);
   void item_link(const Item& item, bool senku);
   void note(const Note& note, bool senku, std::size_t line);
   void finding_of(const Note& note, bool senku, std::size_t line);
@@ -617,27 +620,38 @@ void Page::senku() {
         break;
     }
     if (header) css = "h";
-    w_.raw("<p class=\"");
-    w_.raw(css);
-    w_.raw("\" id=\"s");
-    w_.number(n);
-    w_.raw("\"><b>");
-    w_.number(n);
-    w_.raw("</b><span>");
-    if (n <= lines.size()) w_.text(lines[n - 1], true);
-    w_.raw("</span>");
-    if (!label.empty()) {
-      w_.raw("<em>");
-      w_.say(label);
-      if (tallied != nullptr && tallied->item->kind == Item::kChosen)
-        w_.raw(verses_[tallied->item->value - 1]);
-      w_.raw("</em>");
-    }
-    w_.raw("</p>\n");
+    std::string_view verse;
+    if (tallied != nullptr && tallied->item->kind == Item::kChosen)
+      verse = verses_[tallied->item->value - 1];
+    log_line("s", n, css, lines, label, verse);
     for (; note != senku_notes_.end() && note->item->line <= n; ++note)
       if (note->item->kind != Item::kChosen) this->note(*note, true, n);
   }
   w_.raw("</section>\n");
+}
+
+// One line of a post as written, anchored `id`+`n`: its number, its text, and what was
+// made of it (`label`, then the verse it was counted for, if any).
+void Page::log_line(std::string_view id, std::size_t n, std::string_view css,
+                    const std::vector<std::string_view>& lines, std::string_view label,
+                    std::string_view verse) {
+  w_.raw("<p class=\"");
+  w_.raw(css);
+  w_.raw("\" id=\"");
+  w_.raw(id);
+  w_.number(n);
+  w_.raw("\"><b>");
+  w_.number(n);
+  w_.raw("</b><span>");
+  if (n <= lines.size()) w_.text(lines[n - 1], true);
+  w_.raw("</span>");
+  if (!label.empty()) {
+    w_.raw("<em>");
+    w_.say(label);
+    w_.raw(verse);
+    w_.raw("</em>");
+  }
+  w_.raw("</p>\n");
 }
 
 void Page::kaiku() {
@@ -674,21 +688,7 @@ void Page::kaiku() {
     } else {
       css = "b";
     }
-    w_.raw("<p class=\"");
-    w_.raw(css);
-    w_.raw("\" id=\"k");
-    w_.number(n);
-    w_.raw("\"><b>");
-    w_.number(n);
-    w_.raw("</b><span>");
-    if (n <= lines.size()) w_.text(lines[n - 1], true);
-    w_.raw("</span>");
-    if (!label.empty()) {
-      w_.raw("<em>");
-      w_.say(label);
-      w_.raw("</em>");
-    }
-    w_.raw("</p>\n");
+    log_line("k", n, css, lines, label, {});
     for (; note != kaiku_notes_.end() && note->item->line <= n; ++note) this->note(*note, false, n);
   }
   w_.raw("</section>\n");
