@@ -278,7 +278,7 @@ TEST(GatherRun, TakesEveryCharacterWithoutAShiftJisFormAsGetaWithCappedWarnings)
                             "senku.log:31: 「🙏」",
                             "senku.log: ほかにも 11 か所あります（初めの 20 か所だけを示しました）\n",
                             // The tab the post holds is a space in the copy, and said so.
-                            "senku.log: U+0009（タブ）を空白にしました：1 か所、8 行\n",
+                            "senku.log: U+0009（タブ）を空白にしました：1 か所、11 行\n",
                             "〓[2J\n"})
     EXPECT_THAT(r.console, HasSubstr(shown));
   EXPECT_THAT(r.console, Not(HasSubstr("senku.log:32:")));
