@@ -135,8 +135,7 @@ void ScanWatch::line_examined(const hvnr200::ScannedLine& line) {
 void ScanWatch::begin_line(const hvnr200::ScannedLine& line) {
   current_ = read_;
   // The program's own rule: the line as the scan examines it.
-  Text<78> as_read = read_as_is_;
-  p_.normalise(as_read, normalised_);
+  p_.normalise(read_as_is_, normalised_);
   if (line.post_header) {
     // A post header ends whatever the lines before it could have been.
     close_unread();

@@ -11,6 +11,8 @@ int compare_text(std::string_view a, std::string_view b) {
     if (int c = std::memcmp(a.data(), b.data(), common)) return c;
   std::string_view rest = a.size() > b.size() ? a.substr(common) : b.substr(common);
   int sign = a.size() > b.size() ? 1 : -1;
+  // Most often the rest is a record's padding: eight bytes at a time first.
+  if (is_spaces(rest)) return 0;
   for (unsigned char c : rest)
     if (c != ' ') return c > ' ' ? sign : -sign;
   return 0;

@@ -24,6 +24,9 @@ std::FILE* open_file(const char* path, const char* mode);
 // gives what its writer has written so far). 0 at the end of the input; nullopt on a
 // failure, with errno set.
 std::optional<std::size_t> read_some(std::FILE* file, std::span<char> bytes);
+// Writes all of `bytes` to a file opened for output, past its stdio buffer, which must
+// hold nothing: on the file when it returns. False on a failure, with errno set.
+bool write_through(std::FILE* file, std::span<const char> bytes);
 
 // Shared libraries, loaded by file path. The library stays loaded until the process ends.
 using Entry = int (*)(void*);

@@ -62,6 +62,16 @@ std::optional<std::size_t> read_some(std::FILE* file, std::span<char> bytes) {
   return static_cast<std::size_t>(n);
 }
 
+bool write_through(std::FILE* file, std::span<const char> bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = write(fileno(file), bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes = bytes.subspan(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
 const char* program_folder() {
   static char folder[PATH_MAX];
   if (folder[0] == '\0') {

@@ -39,6 +39,15 @@ std::optional<std::size_t> read_some(std::FILE* file, std::span<char> bytes) {
   return static_cast<std::size_t>(n);
 }
 
+bool write_through(std::FILE* file, std::span<const char> bytes) {
+  while (!bytes.empty()) {
+    int n = _write(_fileno(file), bytes.data(), static_cast<unsigned>(bytes.size()));
+    if (n <= 0) return false;
+    bytes = bytes.subspan(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
 LocalTime local_time() {
   SYSTEMTIME t;
   GetLocalTime(&t);

@@ -1,6 +1,7 @@
 #include "common/record_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -60,6 +61,7 @@ void RecordFile::open(Environment& env, const char* mode, bool for_input) {
   }
   for_input_ = for_input;
   records_read_ = 0;
+  held_back_ = false;
   ahead_next_ = ahead_end_ = 0;
   status_ = "00";
 }
@@ -71,8 +73,8 @@ RecordFile::Read RecordFile::read(std::span<char> record) {
     status_ = kStatusNotForInput;
     return Read::kFailed;
   }
-  errno = 0;
   if (kind_ == kFixed) {
+    errno = 0;
     std::size_t got = std::fread(record.data(), 1, record.size(), file_);
     if (got == record.size()) {
       ++records_read_;
@@ -98,6 +100,7 @@ RecordFile::Read RecordFile::read(std::span<char> record) {
     if (ahead_next_ == ahead_end_) {
       // One read of the system at a time: a writer that keeps the file open after the
       // last line wanted must not hold the program up.
+      errno = 0;
       std::optional<std::size_t> got = platform::read_some(file_, ahead_);
       if (!got) {
         fail(errno);
@@ -136,14 +139,28 @@ void RecordFile::write(std::span<const char> record, Flush flush) {
     return;
   }
   std::size_t length = record.size();
-  if (kind_ == kLines) length = trimmed_length({record.data(), record.size()});
+  std::string_view end;
+  if (kind_ == kLines) {
+    length = trimmed_length({record.data(), record.size()});
+    end = platform::kLineEnd;
+  }
   errno = 0;
-  bool ok = std::fwrite(record.data(), 1, length, file_) == length;
-  if (ok && kind_ == kLines)
-    ok = std::fputs(platform::kLineEnd, file_) != EOF;
-  // Flushed at once unless asked otherwise: a failing disk shows in this status, and
-  // nothing is lost however the process ends.
-  if (flush == Flush::kNow) ok = std::fflush(file_) == 0 && ok;
+  bool ok;
+  std::array<char, 256> piece;
+  if (flush == Flush::kNow && !held_back_ && length + end.size() <= piece.size()) {
+    // Nothing held back, so the record and its line end go to the file in one system
+    // call, not through the stream: the run log takes one a line.
+    std::memcpy(piece.data(), record.data(), length);
+    std::memcpy(piece.data() + length, end.data(), end.size());
+    ok = platform::write_through(file_, {piece.data(), length + end.size()});
+  } else {
+    ok = std::fwrite(record.data(), 1, length, file_) == length &&
+         std::fwrite(end.data(), 1, end.size(), file_) == end.size();
+    // Flushed at once unless asked otherwise: a failing disk shows in this status, and
+    // nothing is lost however the process ends.
+    if (flush == Flush::kNow) ok = std::fflush(file_) == 0 && ok;
+    held_back_ = flush == Flush::kLater;
+  }
   if (ok)
     status_ = "00";
   else
@@ -156,10 +173,12 @@ void RecordFile::flush() {
     return;
   }
   errno = 0;
-  if (std::fflush(file_) == 0)
+  if (std::fflush(file_) == 0) {
+    held_back_ = false;
     status_ = "00";
-  else
+  } else {
     fail(errno);
+  }
 }
 
 void RecordFile::close() {

@@ -61,6 +61,7 @@ class RecordFile {
   std::FILE* file_ = nullptr;
   bool for_input_ = false;
   std::size_t records_read_ = 0;
+  bool held_back_ = false;  // the stream holds records written with Flush::kLater
   // Lines are cut from a block read ahead, not taken a byte at a time: the selection
   // posts run to thousands of lines. Only lines are read this way; records use stdio.
   // Four pages: each read of the system costs about what a page's first touch does.

@@ -265,7 +265,7 @@ struct Hvnr200 : ProgramBase {
   // `line` as the scan examines it: every full-width space (81 40, at any byte offset) of
   // `as_read` made two spaces there, then all spaces left out. A line that normalises to
   // spaces only is blank: read and counted, never examined.
-  void normalise(Text<78>& as_read, Text<78>& line) const;
+  void normalise(const Text<78>& as_read, Text<78>& line) const;
   // True when TXT_REC, as read, begins with five digits, "/" and five digits.
   bool is_post_header() const;
   bool is_end_marker() const;  // WI_REC is "以上" alone

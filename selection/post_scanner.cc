@@ -1,5 +1,12 @@
 // The selection post scanner: post headers, selection starts and the end marker.
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "selection/hvnr200.h"
 #include "selection/post_header.h"
@@ -13,6 +20,31 @@ constexpr std::string_view kQuoteMarkers[] = {"＞", "〉", "≫", "》", "｜"}
 
 // A name longer than this does not fit W_SENSYA: the line is no selection start.
 constexpr std::size_t kNameMax = 16;
+
+// Which of the 16 bytes at `p` the scan leaves out, as a mask: every space, and both
+// bytes of every full-width space (`pair`) wherever it starts, its second byte being
+// bit 16 when it is p[16]. Reads p[0] to p[16].
+std::uint32_t left_out(const char* p, const std::array<char, 2>& pair) {
+  std::uint32_t spaces = 0, firsts = 0, seconds = 0;
+#if defined(__SSE2__)
+  auto where = [](__m128i bytes, char byte) {
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(byte))));
+  };
+  __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  spaces = where(bytes, ' ');
+  firsts = where(bytes, pair[0]);
+  seconds = where(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1)), pair[1]);
+#else
+  for (int k = 0; k < 16; ++k) {
+    spaces |= std::uint32_t{p[k] == ' '} << k;
+    firsts |= std::uint32_t{p[k] == pair[0]} << k;
+    seconds |= std::uint32_t{p[k + 1] == pair[1]} << k;
+  }
+#endif
+  // A pair cannot overlap the next: its second byte would have to be its first too.
+  std::uint32_t pairs = firsts & seconds;
+  return spaces | pairs | pairs << 1;
+}
 
 }  // namespace
 
@@ -37,28 +69,32 @@ void Hvnr200::read_selection_line() {
 
 void Hvnr200::normalise_selection_line() { normalise(TXT_REC, WI_REC); }
 
-void Hvnr200::normalise(Text<78>& as_read, Text<78>& line) const {
-  // The padding of a short line holds nothing to replace or copy, and no 81 40 pair can
-  // straddle its start.
-  std::span<char> text = std::span(as_read.bytes).first(trimmed_length(as_read));
-  replace_pairs(text, CONSTANT_AREA.ZEN_SP, CONSTANT_AREA.HAN_SP2);
-  line = "";
+void Hvnr200::normalise(const Text<78>& as_read, Text<78>& line) const {
+  // Sixteen bytes at a time: each run of bytes kept goes over in one 16-byte move, which
+  // may read and write past the run; both copies have the room for it. The padding of a
+  // short line is never looked at, and past the record everything is a space.
+  std::array<char, 96> in;
+  std::memcpy(in.data(), as_read.bytes.data(), as_read.bytes.size());
+  std::memset(in.data() + as_read.bytes.size(), ' ', in.size() - as_read.bytes.size());
+  std::array<char, 96> out;
+  out.fill(' ');
   std::size_t next = 0;
-  auto keep_all_but_spaces = [&](std::span<const char> bytes) {
-    for (char c : bytes)
-      if (c != ' ') line.bytes[next++] = c;
-  };
-  // Eight bytes at a time, copied whole when none is a space: most of a line is text.
-  std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    if (has_byte(eight_bytes(&text[i]), ' ')) {
-      keep_all_but_spaces(text.subspan(i, 8));
-    } else {
-      std::memcpy(&line.bytes[next], &text[i], 8);
-      next += 8;
+  std::uint32_t carried = 0;  // the second byte of a full-width space begun before
+  std::size_t length = trimmed_length(as_read);
+  for (std::size_t i = 0; i < length; i += 16) {
+    std::uint32_t left = left_out(&in[i], CONSTANT_AREA.ZEN_SP.bytes) | carried;
+    carried = left >> 16;
+    for (std::uint32_t kept = ~left & 0xFFFF; kept != 0;) {
+      int start = std::countr_zero(kept);
+      int run = std::countr_one(kept >> start);
+      std::memcpy(&out[next], &in[i + static_cast<std::size_t>(start)], 16);
+      next += static_cast<std::size_t>(run);
+      kept &= ~0u << (start + run);
     }
   }
-  keep_all_but_spaces(text.subspan(i));
+  // What the last move put past the text is within 16 bytes of its end.
+  std::memset(&out[next], ' ', 16);
+  std::memcpy(line.bytes.data(), out.data(), line.bytes.size());
 }
 
 bool Hvnr200::is_post_header() const { return hvnr200::is_post_header(TXT_REC); }

@@ -2,6 +2,7 @@
 // post headers, the end marker and the selection-start decision.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -58,6 +59,32 @@ TEST(Hvnr200Scanner, NormalisesAndRecognisesLines) {
     EXPECT_EQ(hex(p->WI_REC), hex(Text<78>(c.wi_rec)));
     EXPECT_EQ(p->is_post_header(), c.header);
     EXPECT_EQ(p->is_end_marker(), c.end_marker);
+  }
+}
+
+// Lines of spaces, full-width spaces and their two bytes apart, at every offset and
+// across every 16 bytes the scan takes at once: normalised as the rule says, every
+// 81 40 pair made two spaces, then every space left out.
+TEST(Hvnr200Scanner, NormalisesAnyLineAsTheRuleSays) {
+  const char kBytes[] = {' ', '\x81', '\x40', 'A', '\x82'};
+  std::uint32_t seed = 12345;
+  auto p = std::make_unique<Hvnr200>();
+  for (int round = 0; round < 20000; ++round) {
+    std::string line;
+    seed = seed * 1103515245 + 12345;
+    std::size_t length = seed >> 16 & 127;  // past 78 too: the record is cut
+    for (std::size_t i = 0; i < length; ++i) {
+      seed = seed * 1103515245 + 12345;
+      line.push_back(kBytes[(seed >> 16) % sizeof kBytes]);
+    }
+    p->TXT_REC = line;
+    Text<78> paired = p->TXT_REC;
+    replace_pairs(paired.bytes, "　", "  ");
+    std::string expected;
+    for (char c : paired.bytes)
+      if (c != ' ') expected.push_back(c);
+    p->normalise_selection_line();
+    ASSERT_EQ(hex(p->WI_REC), hex(Text<78>(expected))) << hex(line);
   }
 }
 
