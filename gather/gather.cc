@@ -63,7 +63,9 @@ std::string reason(const Failure& failure) {
   switch (failure.why) {
     case Why::kMissing: return "ありません";
     case Why::kExists: return "同じ名前のものがすでにあります";
-    case Why::kDenied: return "許可がありません（読み取り専用か、ほかのプログラムが使っています）";
+    case Why::kDenied:
+      if (!failure.holder.empty()) return "「" + failure.holder + "」が開いています。閉じてから、もう一度実行してください";
+      return "許可がありません（読み取り専用か、ほかのプログラムが使っています）";
     case Why::kNoSpace: return "ディスクがいっぱいです";
     case Why::kIsFolder: return "フォルダです";
     case Why::kIsLink: return "シンボリックリンクです";
@@ -458,7 +460,7 @@ bool Gathering::take_lock(system::Lock& lock) {
     return stop(kNothingRun, "句会フォルダ " + text::shown(folder.path()) +
                                  " はほかの実行が使っています：それが終わってから、もう一度実行してください");
   std::string what_to_do = failure.why == Why::kOtherOwner || failure.why == Why::kOthersWrite
-                               ? "。消すか、自分だけが書けるようにしてから（chmod 600）、もう一度実行してください"
+                               ? "。" + std::string(system::private_advice(Kind::kFile))
                                : "";
   return stop(kNothingRun, path(kLockFile) + " を使えません：" + reason(failure) + what_to_do);
 }
@@ -473,8 +475,8 @@ bool Gathering::complete_publication() {
   // The programs open their files in it by name: no one else may change it.
   if (!run.is_private(failure))
     return stop(kNothingRun, path(kRunFolder) + " を使えません：" + reason(failure) +
-                                 "。何も実行していません。消すか、自分だけが書けるように" +
-                                 "してから（chmod 700）、もう一度実行してください");
+                                 "。何も実行していません。" +
+                                 std::string(system::private_advice(Kind::kFolder)));
   Publication publication(run, folder);
   std::vector<std::string> done;
   bool back = false;
@@ -674,7 +676,8 @@ bool Gathering::publication_failed(const Publication& publication, bool set) {
         line += "。何も公開していないので、前回の結果はそのままです";
         break;
       case Holds::kNew:
-        line += "。公開はすみ、" + path("") + " の kekka.txt、kekka.utf-8.txt と check.utf-8.txt は今回の結果です";
+        line += "。公開はすみ、" + path("") + " の " +
+                listed({kListingNames.begin(), kListingNames.end()}) + " は今回の結果です";
         break;
       case Holds::kMixed:
         line += "。前回の結果に戻せなかったので、" + path("") + " には前回と今回の結果が混ざっています。" +

@@ -35,6 +35,7 @@ enum class Why {
 struct Failure {
   Why why = Why::kNone;
   long code = 0;  // errno, or the error of Windows
+  std::string holder;  // the programs holding the file, where Windows can name them
 };
 
 enum class Kind { kMissing, kFile, kFolder, kLink, kMountPoint, kOther };
@@ -145,6 +146,10 @@ bool read_pieces(File& file, Failure& failure, Take take) {
     if (*n == 0 || !take(std::string_view(piece).substr(0, *n))) return true;
   }
 }
+
+// What the organiser can do when the run folder (kFolder) or the lock (kFile) is refused as
+// not theirs alone, as a sentence to end the message with.
+std::string_view private_advice(Kind kind);
 
 // The exclusive lock of the run on a folder, taken on its file `name` (created for this
 // user alone if missing, never through a link; refused as Folder::is_private refuses a

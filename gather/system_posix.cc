@@ -47,12 +47,12 @@ bool fail(Failure& failure, int error) {
     case ENOTDIR: why = Why::kNotFolder; break;
     default: why = Why::kOther; break;
   }
-  failure = {why, error};
+  failure = {why, error, ""};
   return false;
 }
 
 bool fail(Failure& failure, Why why) {
-  failure = {why, 0};
+  failure = {why, 0, ""};
   return false;
 }
 
@@ -198,6 +198,11 @@ bool Folder::rename(std::string_view from, const Folder& target, std::string_vie
 }
 
 bool Folder::is_private(Failure& failure) const { return own_and_private(fd_of(handle_), failure); }
+
+std::string_view private_advice(Kind kind) {
+  return kind == Kind::kFolder ? "消すか、自分だけが書けるようにしてから（chmod 700）、もう一度実行してください"
+                               : "消すか、自分だけが書けるようにしてから（chmod 600）、もう一度実行してください";
+}
 
 bool Folder::can_replace(std::string_view name, Failure& failure) const {
   std::string inner(name);

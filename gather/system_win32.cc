@@ -1,12 +1,16 @@
 // hvn_gather's system on Windows: the wide-character calls for every path (UTF-8 in the
 // rest of hvn_gather), folders held open without delete sharing so that none is renamed
 // or replaced during the run, CreateProcessW for the programs (in a job that ends them
-// with hvn_gather), LockFileEx, and the console written in UTF-16.
+// with hvn_gather), LockFileEx, and the console written in UTF-16. The run folder and the
+// lock are this user's alone: an access list that names no one else.
 #include <windows.h>
+#include <aclapi.h>
 #include <bcrypt.h>
+#include <restartmanager.h>
 #include <shellapi.h>
 
 #include <utility>
+#include <vector>
 
 #include "gather/system.h"
 
@@ -48,12 +52,12 @@ bool fail(Failure& failure, DWORD error) {
     case ERROR_LOCK_VIOLATION: why = Why::kBusy; break;
     default: why = Why::kOther; break;
   }
-  failure = {why, static_cast<long>(error)};
+  failure = {why, static_cast<long>(error), ""};
   return false;
 }
 
 bool fail(Failure& failure, Why why) {
-  failure = {why, 0};
+  failure = {why, 0, ""};
   return false;
 }
 
@@ -76,10 +80,137 @@ Kind kind_of_path(const std::wstring& path) {
   return Kind::kFile;
 }
 
+// What this process's token says: its user (TokenUser) or the owner its new files get
+// (TokenOwner, the administrators for an elevated run). Empty when it cannot be read.
+std::vector<BYTE> token_part(TOKEN_INFORMATION_CLASS part) {
+  std::vector<BYTE> bytes;
+  HANDLE token;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return bytes;
+  DWORD size = 0;
+  GetTokenInformation(token, part, nullptr, 0, &size);
+  bytes.resize(size);
+  if (size == 0 || !GetTokenInformation(token, part, bytes.data(), size, &size)) bytes.clear();
+  CloseHandle(token);
+  return bytes;
+}
+
+PSID sid_in(const std::vector<BYTE>& part) {
+  // TOKEN_USER and TOKEN_OWNER both begin with the SID's address.
+  return part.empty() ? nullptr : *reinterpret_cast<const PSID*>(part.data());
+}
+
+// Who may change what is inside without being a stranger: this user, the owner of its new
+// files, and the system and the administrators, who may change anything anyway.
+class Trusted {
+ public:
+  Trusted() : user_(token_part(TokenUser)), owner_(token_part(TokenOwner)) {}
+  PSID user() const { return sid_in(user_); }
+  bool owns(PSID sid) const {
+    return sid != nullptr && ((user() != nullptr && EqualSid(sid, user())) ||
+                              (sid_in(owner_) != nullptr && EqualSid(sid, sid_in(owner_))));
+  }
+  bool trusts(PSID sid) const {
+    return owns(sid) || IsWellKnownSid(sid, WinLocalSystemSid) ||
+           IsWellKnownSid(sid, WinBuiltinAdministratorsSid);
+  }
+
+ private:
+  std::vector<BYTE> user_, owner_;
+};
+
+// The rights that change a file or what a folder holds.
+constexpr DWORD kWriteRights = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA |
+                               FILE_WRITE_ATTRIBUTES | FILE_DELETE_CHILD | DELETE | WRITE_DAC |
+                               WRITE_OWNER | GENERIC_WRITE | GENERIC_ALL;
+
+// Owned by this user and writable by no stranger: kOtherOwner, kOthersWrite. A missing
+// access list lets everyone do everything.
+bool private_by_security(HANDLE handle, Failure& failure) {
+  PSID owner = nullptr;
+  PACL access = nullptr;
+  PSECURITY_DESCRIPTOR security = nullptr;
+  DWORD error = GetSecurityInfo(handle, SE_FILE_OBJECT,
+                                OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner,
+                                nullptr, &access, nullptr, &security);
+  if (error != ERROR_SUCCESS) return fail(failure, error);
+  Trusted trusted;
+  Why why = Why::kNone;
+  if (!trusted.owns(owner)) why = Why::kOtherOwner;
+  else if (access == nullptr) why = Why::kOthersWrite;
+  for (DWORD i = 0; why == Why::kNone && i < access->AceCount; ++i) {
+    void* entry = nullptr;
+    if (!GetAce(access, i, &entry)) continue;
+    auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(entry);
+    // An entry only passed on to what is made inside grants nothing here.
+    if (allowed->Header.AceType != ACCESS_ALLOWED_ACE_TYPE ||
+        (allowed->Header.AceFlags & INHERIT_ONLY_ACE))
+      continue;
+    if ((allowed->Mask & kWriteRights) && !trusted.trusts(&allowed->SidStart))
+      why = Why::kOthersWrite;
+  }
+  LocalFree(security);
+  return why == Why::kNone || fail(failure, why);
+}
+
+// Made for this user alone: one entry that gives the user every right, passed on to all
+// that is made inside, and nothing taken from the folder above.
+class PrivateSecurity {
+ public:
+  PrivateSecurity() : user_(token_part(TokenUser)) {
+    PSID user = sid_in(user_);
+    if (user == nullptr) return;
+    access_.resize(sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) + GetLengthSid(user));
+    auto* list = reinterpret_cast<PACL>(access_.data());
+    made_ = InitializeAcl(list, static_cast<DWORD>(access_.size()), ACL_REVISION) &&
+            AddAccessAllowedAceEx(list, ACL_REVISION, OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE,
+                                  FILE_ALL_ACCESS, user) &&
+            InitializeSecurityDescriptor(&descriptor_, SECURITY_DESCRIPTOR_REVISION) &&
+            SetSecurityDescriptorDacl(&descriptor_, TRUE, list, FALSE) &&
+            SetSecurityDescriptorControl(&descriptor_, SE_DACL_PROTECTED, SE_DACL_PROTECTED);
+    attributes_ = {sizeof attributes_, &descriptor_, FALSE};
+  }
+  PrivateSecurity(const PrivateSecurity&) = delete;
+  PrivateSecurity& operator=(const PrivateSecurity&) = delete;
+  // Null when the token could not be read: then nothing is made.
+  SECURITY_ATTRIBUTES* attributes() { return made_ ? &attributes_ : nullptr; }
+
+ private:
+  std::vector<BYTE> user_;
+  std::vector<BYTE> access_;
+  SECURITY_DESCRIPTOR descriptor_{};
+  SECURITY_ATTRIBUTES attributes_{};
+  bool made_ = false;
+};
+
+// The programs holding a file open, as the Restart Manager names them ("" when it cannot).
+std::string holders_of(const std::wstring& path) {
+  DWORD session;
+  WCHAR key[CCH_RM_SESSION_KEY + 1] = {};
+  if (RmStartSession(&session, 0, key) != ERROR_SUCCESS) return "";
+  std::string names;
+  LPCWSTR files[] = {path.c_str()};
+  RM_PROCESS_INFO found[8];
+  UINT needed = 0, count = 8;
+  DWORD reasons = 0;
+  DWORD listed = RmRegisterResources(session, 1, files, 0, nullptr, 0, nullptr);
+  if (listed == ERROR_SUCCESS) listed = RmGetList(session, &needed, &count, found, &reasons);
+  if (listed == ERROR_SUCCESS || listed == ERROR_MORE_DATA) {
+    for (UINT i = 0; i < count && i < 8; ++i) {
+      std::string name = utf8_of(found[i].strAppName);
+      if (name.empty()) continue;
+      if (!names.empty()) names += "」「";
+      names += name;
+    }
+  }
+  RmEndSession(session);
+  return names;
+}
+
 // A folder's handle that keeps it where it is: shared for reading and writing inside,
-// never for deleting or renaming it.
+// never for deleting or renaming it. Its owner and access list can be read through it.
 HANDLE hold_folder(const std::wstring& path, DWORD flags) {
-  return CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+  return CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES | READ_CONTROL,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE,
                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
 }
 
@@ -216,7 +347,9 @@ bool Folder::open_inside(const Folder& parent, std::string_view name, Failure& f
 }
 
 bool Folder::make_inside(const Folder& parent, std::string_view name, Failure& failure) {
-  if (!CreateDirectoryW(wide(parent.path_of(name)).c_str(), nullptr))
+  PrivateSecurity alone;
+  if (alone.attributes() == nullptr) return fail(failure, GetLastError());
+  if (!CreateDirectoryW(wide(parent.path_of(name)).c_str(), alone.attributes()))
     return fail(failure, GetLastError());
   return open_inside(parent, name, failure);
 }
@@ -239,8 +372,14 @@ bool Folder::rename(std::string_view from, const Folder& target, std::string_vie
   return true;
 }
 
-// The folder's owner and its access list are left as Windows gives them.
-bool Folder::is_private(Failure&) const { return true; }
+bool Folder::is_private(Failure& failure) const {
+  return private_by_security(handle_of(handle_), failure);
+}
+
+// Made again by the next run, for this user alone.
+std::string_view private_advice(Kind) {
+  return "消してから、もう一度実行してください（次の実行が自分だけのものとして作り直します）";
+}
 
 bool Folder::can_replace(std::string_view name, Failure& failure) const {
   std::wstring native = wide(path_of(name));
@@ -256,7 +395,12 @@ bool Folder::can_replace(std::string_view name, Failure& failure) const {
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
                               nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return fail(failure, GetLastError());
+  if (handle == INVALID_HANDLE_VALUE) {
+    DWORD error = GetLastError();
+    fail(failure, error);
+    if (error == ERROR_SHARING_VIOLATION) failure.holder = holders_of(native);
+    return false;
+  }
   CloseHandle(handle);
   return true;
 }
@@ -360,11 +504,17 @@ bool Lock::take(const Folder& folder, std::string_view name, Failure& failure) {
   Kind kind = kind_of_path(native);
   if (kind == Kind::kLink) return fail(failure, Why::kIsLink);
   if (kind != Kind::kFile && kind != Kind::kMissing) return fail(failure, Why::kNotFile);
-  HANDLE handle = CreateFileW(native.c_str(), GENERIC_READ | GENERIC_WRITE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
-                              nullptr);
+  PrivateSecurity alone;
+  if (alone.attributes() == nullptr) return fail(failure, GetLastError());
+  HANDLE handle = CreateFileW(native.c_str(), GENERIC_READ | GENERIC_WRITE | READ_CONTROL,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              alone.attributes(), OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return fail(failure, GetLastError());
+  if (!private_by_security(handle, failure)) {
+    CloseHandle(handle);
+    return false;
+  }
   OVERLAPPED whole{};
   if (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
                   MAXDWORD, &whole)) {

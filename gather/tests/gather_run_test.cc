@@ -718,16 +718,25 @@ TEST(GatherSafety, PublishesTheWholeSetOrNone) {
 
 // hvn-run/ is made for the organiser alone, and one that another user owns, or that
 // others may write in, is refused before anything is written; the lock file the same.
+// (Under wine a Linux owner and mode are what Windows sees as the owner and access list.)
 TEST(GatherSafety, RefusesARunFolderOrLockThatOthersCanChange) {
-  if (under_wine()) GTEST_SKIP() << "the owner and mode of a file are Linux's";
   RunFolder folder;
   put_sample(folder);
   const std::string path = folder.path("g");
   ASSERT_EQ(gather(folder, {path, "--number", "12"}).status, 0);
-  EXPECT_EQ(fs::status(folder.path("g/hvn-run")).permissions(), fs::perms::owner_all);
-  EXPECT_EQ(fs::status(folder.path("g/hvn-run.lock")).permissions() & fs::perms::all,
-            fs::perms::owner_read | fs::perms::owner_write);
+  if (!under_wine()) {
+    EXPECT_EQ(fs::status(folder.path("g/hvn-run")).permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(folder.path("g/hvn-run.lock")).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+  }
+  // Only this user may change either: no one else is let write.
+  for (const char* made : {"g/hvn-run", "g/hvn-run.lock"})
+    EXPECT_EQ(fs::status(folder.path(made)).permissions() &
+                  (fs::perms::group_write | fs::perms::others_write),
+              fs::perms::none) << made;
   const Listing a = listing_in(folder);
+  const std::string advice = under_wine() ? "消してから、もう一度実行してください（次の実行が"
+                                          : "消すか、自分だけが書けるようにしてから（chmod ";
 
   struct Case {
     const char* name;
@@ -740,7 +749,7 @@ TEST(GatherSafety, RefusesARunFolderOrLockThatOthersCanChange) {
        "/hvn-run を使えません：ほかのユーザーも書けるようになっています。何も実行していません。"},
       {"hvn-run of another user", "g/hvn-run", true, "/hvn-run を使えません：ほかのユーザーのものです。"},
       {"the lock writable by all", "g/hvn-run.lock", false,
-       "/hvn-run.lock を使えません：ほかのユーザーも書けるようになっています。消すか、"},
+       "/hvn-run.lock を使えません：ほかのユーザーも書けるようになっています。"},
       {"the lock of another user", "g/hvn-run.lock", true,
        "/hvn-run.lock を使えません：ほかのユーザーのものです。"},
   };
@@ -753,6 +762,7 @@ TEST(GatherSafety, RefusesARunFolderOrLockThatOthersCanChange) {
     RunResult r = gather(folder, {path, "--number", "12"});
     EXPECT_EQ(r.status, 2);
     EXPECT_THAT(r.console, HasSubstr(c.why));
+    EXPECT_THAT(r.console, HasSubstr(advice));
     EXPECT_THAT(r.console, Not(HasSubstr("=== HVNR100")));
     EXPECT_EQ(listing_in(folder), a);
     if (c.chown) {
@@ -779,6 +789,47 @@ TEST(GatherSafety, ChecksEveryPublishedNameBeforeTheFirstRename) {
   EXPECT_THAT(r.console, HasSubstr("何も公開していないので、前回の結果はそのままです\n"));
   EXPECT_EQ(listing_in(folder), a);
   expect_nothing_aside(folder, false);
+}
+
+// A program of Windows that holds `file` in `folder` open, without sharing its deletion,
+// as a viewer may, for about `seconds`; returned once it holds it (under wine only).
+pid_t hold_under_wine(const std::string& folder, const std::string& file, int seconds) {
+  const std::string flag = folder + "/held.flag";
+  pid_t pid = fork();
+  if (pid == 0) {
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0), dup2(null, 1), dup2(null, 2);
+    if (chdir(folder.c_str()) != 0) _exit(127);
+    std::string command = "echo held> held.flag & ping -n " + std::to_string(seconds) +
+                          " 127.0.0.1 > nul < " + file;
+    execlp(program_prefix().c_str(), program_prefix().c_str(), "cmd", "/c", command.c_str(),
+           static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  for (int i = 0; i < 600 && !fs::exists(flag); ++i) usleep(100000);
+  sleep(2);  // the redirection opens the file right after the flag is written
+  fs::remove(flag);
+  return pid;
+}
+
+// A published file that another program holds without sharing its deletion cannot be
+// replaced: found before anything is renamed, and nothing published.
+TEST(GatherSafety, PublishesNothingWhileAPublishedFileIsHeld) {
+  if (!under_wine()) GTEST_SKIP() << "Linux lets a file held open be replaced";
+  RunFolder folder;
+  const std::string path = folder.path("g");
+  const Listing a = published_then_changed(folder);
+  pid_t holder = hold_under_wine(path, "check.utf-8.txt", 20);
+  RunResult r = gather(folder, {path, "--number", "12"});
+  int ended;
+  waitpid(holder, &ended, 0);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_THAT(r.console, HasSubstr("check.utf-8.txt を置き換えられません："));
+  EXPECT_THAT(r.console, HasSubstr("何も公開していないので、前回の結果はそのままです\n"));
+  EXPECT_EQ(listing_in(folder), a);
+  expect_nothing_aside(folder, false);
+  EXPECT_EQ(gather(folder, {path, "--number", "12"}).status, 0);  // once it is let go
+  EXPECT_NE(listing_in(folder), a);
 }
 
 long long now_microseconds() {
