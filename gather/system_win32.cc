@@ -124,8 +124,13 @@ constexpr DWORD kWriteRights = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_E
                                WRITE_OWNER | GENERIC_WRITE | GENERIC_ALL;
 
 // Owned by this user and writable by no stranger: kOtherOwner, kOthersWrite. A missing
-// access list lets everyone do everything.
+// access list lets everyone do everything. A drive that keeps no access lists (FAT, as on
+// most USB sticks) has nothing to refuse: anyone at the machine may write on it.
 bool private_by_security(HANDLE handle, Failure& failure) {
+  DWORD drive = 0;
+  if (GetVolumeInformationByHandleW(handle, nullptr, 0, nullptr, nullptr, &drive, nullptr, 0) &&
+      !(drive & FILE_PERSISTENT_ACLS))
+    return true;
   PSID owner = nullptr;
   PACL access = nullptr;
   PSECURITY_DESCRIPTOR security = nullptr;
