@@ -64,7 +64,7 @@ std::string reason(const Failure& failure) {
     case Why::kMissing: return "ありません";
     case Why::kExists: return "同じ名前のものがすでにあります";
     case Why::kDenied:
-      if (!failure.holder.empty()) return "「" + failure.holder + "」が開いています。閉じてから、もう一度実行してください";
+      if (!failure.holder.empty()) return "「" + failure.holder + "」が開いています";
       return "許可がありません（読み取り専用か、ほかのプログラムが使っています）";
     case Why::kNoSpace: return "ディスクがいっぱいです";
     case Why::kIsFolder: return "フォルダです";
