@@ -371,9 +371,19 @@ bool Folder::remove_file(std::string_view name, Failure& failure) const {
 bool Folder::rename(std::string_view from, const Folder& target, std::string_view to,
                     Failure& failure) const {
   // Written through: the rename is on the disk when the call returns.
-  if (!MoveFileExW(wide(path_of(from)).c_str(), wide(target.path_of(to)).c_str(),
+  std::wstring placed = wide(target.path_of(to));
+  if (!MoveFileExW(wide(path_of(from)).c_str(), placed.c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return fail(failure, GetLastError());
+  // A file moved keeps its access list: one made in hvn-run/ for this user alone takes
+  // that of the folder it now stands in instead, as a file written there would have.
+  if (&target != this) {
+    ACL none;
+    if (InitializeAcl(&none, sizeof none, ACL_REVISION))
+      SetNamedSecurityInfoW(placed.data(), SE_FILE_OBJECT,
+                            DACL_SECURITY_INFORMATION | UNPROTECTED_DACL_SECURITY_INFORMATION,
+                            nullptr, nullptr, &none, nullptr);
+  }
   return true;
 }
 
