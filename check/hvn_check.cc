@@ -30,9 +30,9 @@ bool write_report(const ProgramBase& console, const char* path, RecordFile::Kind
   file.open_output(*console.env);
   bool created = status == "00";
   bool made = created && make([&](std::string_view record) {
-    file.write(record);
-    return status == "00";
-  });
+                file.write(record);
+                return status == "00";
+              });
   if (made) file.close();
   if (made && status == "00") return true;
   if (status != "00") console.show_line(path, " を書けません（状態 ", status, "）");

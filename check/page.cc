@@ -232,7 +232,8 @@ bool PostLines::next(std::string_view& line) {
   for (;;) {
     std::size_t end = held_.find_first_of("\r\n", at_ + searched);
     // A CR that ends what is held may be the first of a CR LF.
-    bool cr_open = end != std::string::npos && end + 1 == held_.size() && held_[end] == '\r' && !ended_;
+    bool cr_open =
+        end != std::string::npos && end + 1 == held_.size() && held_[end] == '\r' && !ended_;
     if (end != std::string::npos && !cr_open) {
       line = std::string_view(held_).substr(at_, end - at_);
       at_ = end + 1;
@@ -262,7 +263,10 @@ class Page {
  public:
   Page(const Report& report, const PageInput& input, PostLines& senku, PostLines& kaiku,
        const PageOut* out)
-      : report_(report), input_(input), senku_lines_(senku), kaiku_lines_(kaiku),
+      : report_(report),
+        input_(input),
+        senku_lines_(senku),
+        kaiku_lines_(kaiku),
         w_(input.as_written, out) {
     for (std::size_t v = 1; v <= report.verses.size(); ++v) {
       Writer verse(false);
@@ -710,8 +714,7 @@ void Page::senku() {
 // One line of a post as written, anchored `id`+`n`: its number, its text, and what was
 // made of it (`label`, then the verse it was counted for, if any).
 void Page::log_line(std::string_view id, std::size_t n, std::string_view css,
-                    const std::string_view* text, std::string_view label,
-                    std::string_view verse) {
+                    const std::string_view* text, std::string_view label, std::string_view verse) {
   w_.raw("<p class=\"");
   w_.raw(css);
   w_.raw("\" id=\"");
@@ -774,8 +777,8 @@ void Page::kaiku() {
 
 }  // namespace
 
-bool write_page(const Report& report, const PageInput& input, PostLines& senku,
-                PostLines& kaiku, const PageOut& out) {
+bool write_page(const Report& report, const PageInput& input, PostLines& senku, PostLines& kaiku,
+                const PageOut& out) {
   return Page(report, input, senku, kaiku, &out).write().finish();
 }
 

@@ -35,9 +35,9 @@ class PostLines {
   bool read_more();
 
   More more_;
-  std::string held_;     // what was read and not yet taken, from `at_`
+  std::string held_;  // what was read and not yet taken, from `at_`
   std::size_t at_ = 0;
-  bool ended_ = false;   // `more_` has given its last piece
+  bool ended_ = false;  // `more_` has given its last piece
   bool started_ = false;
 };
 
@@ -54,8 +54,8 @@ using PageOut = std::function<bool(std::string_view piece)>;
 
 // Writes the page, UTF-8, in one pass over the report and the posts, each piece to `out`
 // as soon as it is made: the page is never held whole. False when `out` refused a piece.
-bool write_page(const Report& report, const PageInput& input, PostLines& senku,
-                PostLines& kaiku, const PageOut& out);
+bool write_page(const Report& report, const PageInput& input, PostLines& senku, PostLines& kaiku,
+                const PageOut& out);
 
 // The whole page over posts held whole.
 std::string render_page(const Report& report, const PageInput& input, std::string_view senku,

@@ -128,7 +128,8 @@ TEST(HvnCheckRun, LeavesNoHalfReport) {
   };
   // Chatter enough for a page of some 300 KiB, with no word for check.txt.
   std::string chatter;
-  for (int n = 1; n <= 3000; ++n) chatter += "今日は晴れ、明日は雨の予報です " + std::to_string(n) + "\n";
+  for (int n = 1; n <= 3000; ++n)
+    chatter += "今日は晴れ、明日は雨の予報です " + std::to_string(n) + "\n";
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     if (c.fault == kSizeLimit && !program_prefix().empty()) {
@@ -147,12 +148,14 @@ TEST(HvnCheckRun, LeavesNoHalfReport) {
     if (c.fault == kSizeLimit) {
       // 128 KiB, in blocks of 512 bytes; past it a write fails rather than ends the process.
       std::string command = "trap '' XFSZ; ulimit -f 256; exec \"$0\" 1 --page 1";
-      run = folder.run("/bin/sh", "", {"-c", command, bin_folder() + "/" + program_file("hvn_check")});
+      run = folder.run("/bin/sh", "",
+                       {"-c", command, bin_folder() + "/" + program_file("hvn_check")});
     } else {
       run = folder.program("hvn_check", "", "", args);
     }
     EXPECT_EQ(run.status, 2);
-    EXPECT_THAT(run.console, HasSubstr(std::string(c.path) + " を書けません（状態 ")) << utf8(run.console);
+    EXPECT_THAT(run.console, HasSubstr(std::string(c.path) + " を書けません（状態 "))
+        << utf8(run.console);
     // Wine removes no link to a device: there the link to /dev/full stays.
     if (c.fault != kFullDisk || program_prefix().empty()) {
       EXPECT_EQ(folder.exists(c.path), c.fault == kFolder);

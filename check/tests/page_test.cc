@@ -74,7 +74,10 @@ TEST(CheckPostLines, AreTheSameHoweverThePostIsCut) {
       {"blank lines", "\n\r\n\r\rx\n\n", {"", "", "", "", "x", ""}},
       {"CR LF twice: two lines", "a\r\n\r\nb", {"a", "", "b"}},
       {"LF CR: two line ends", "a\n\rb", {"a", "", "b"}},
-      {"a byte-order mark", "\xEF\xBB\xBF" "a\nb", {"a", "b"}},
+      {"a byte-order mark",
+       "\xEF\xBB\xBF"
+       "a\nb",
+       {"a", "b"}},
       {"a byte-order mark alone", "\xEF\xBB\xBF", {}},
       {"a mark later is text", "a\n\xEF\xBB\xBF", {"a", "\xEF\xBB\xBF"}},
       {"half a mark", "\xEF\xBB", {"\xEF\xBB"}},
