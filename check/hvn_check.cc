@@ -1,6 +1,7 @@
 #include "check/hvn_check.h"
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -16,62 +17,109 @@ namespace hvn::check {
 
 namespace {
 
-// Writes `records` to `path`: lines, or one page of bytes as they are.
+// Hands each record to the file, until one fails: false then.
+using Write = std::function<bool(std::string_view record)>;
+
+// Writes `path` with the records `make` hands to the write it is given: lines, or pieces
+// of a page as they are. `make` returns false when it stopped short: at a write that
+// failed, or for a reason it has shown.
 bool write_report(const ProgramBase& console, const char* path, RecordFile::Kind kind,
-                  const std::vector<std::string>& records) {
+                  const std::function<bool(const Write& write)>& make) {
   Text<2> status;
   RecordFile file(path, kind, status);
   file.open_output(*console.env);
   bool created = status == "00";
-  for (auto record = records.begin(); status == "00" && record != records.end(); ++record)
-    file.write(*record);
-  if (status == "00") file.close();
-  if (status == "00") return true;
-  console.show_line(path, " を書けません（状態 ", status, "）");
+  bool made = created && make([&](std::string_view record) {
+                file.write(record);
+                return status == "00";
+              });
+  if (made) file.close();
+  if (made && status == "00") return true;
+  if (status != "00") console.show_line(path, " を書けません（状態 ", status, "）");
   // Half a report would mislead. Windows removes no file that is open.
   file.close();
   if (created) std::remove(path);
   return false;
 }
 
-// All of a file, or nothing when it cannot be read.
-std::optional<std::string> read_whole(const ProgramBase& console, const char* path) {
-  std::FILE* file = console.env->open_file(path, "rb");
-  if (file == nullptr) return std::nullopt;
-  std::string bytes;
-  char chunk[65536];
-  std::size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, n);
-  bool read = std::ferror(file) == 0;
-  std::fclose(file);
-  if (!read) return std::nullopt;
-  return bytes;
-}
+// A post read a piece at a time, as the page reaches its lines: never held whole. A
+// Shift-JIS copy is turned into UTF-8 on the way, as it would be whole.
+class PostFile {
+ public:
+  PostFile(const ProgramBase& console, const char* path, bool shift_jis)
+      : path_(path), shift_jis_(shift_jis), file_(console.env->open_file(path, "rb")) {}
+  ~PostFile() {
+    if (file_ != nullptr) std::fclose(file_);
+  }
+  PostFile(const PostFile&) = delete;
+  PostFile& operator=(const PostFile&) = delete;
+
+  bool opened() const { return file_ != nullptr; }
+  bool failed() const { return failed_; }
+  const char* path() const { return path_; }
+  // Appends the next piece to `bytes`; false at the end, or when a read fails.
+  bool more(std::string& bytes) {
+    if (file_ == nullptr || ended_) return false;
+    std::size_t had = bytes.size();
+    std::string_view piece;
+    if (shift_jis_) {
+      piece_.resize(kPiece);
+      piece_.resize(std::fread(piece_.data(), 1, kPiece, file_));
+      piece = piece_;
+    } else {
+      bytes.resize(had + kPiece);
+      bytes.resize(had + std::fread(bytes.data() + had, 1, kPiece, file_));
+    }
+    if (std::ferror(file_) != 0) failed_ = true;
+    ended_ = failed_ || std::feof(file_) != 0;
+    if (shift_jis_) {
+      converter_.feed(piece, bytes);
+      if (ended_) converter_.finish(bytes);
+    }
+    return bytes.size() > had || !ended_;
+  }
+
+ private:
+  static constexpr std::size_t kPiece = 64 * 1024;
+
+  const char* path_;
+  bool shift_jis_;
+  std::FILE* file_;
+  bool ended_ = false, failed_ = false;
+  std::string piece_;
+  text::Utf8Converter converter_;
+};
 
 // The page, over the posts as written where hvn_gather left them beside the programs'
-// copies, else over those copies in UTF-8.
+// copies, else over those copies in UTF-8. Each is read as the page reaches its lines,
+// and the page goes to its file a piece at a time as it is made.
 bool write_page(const ProgramBase& console, const Report& report, unsigned number) {
   PageInput input;
   input.number = number;
-  std::optional<std::string> senku = read_whole(console, "../senku.utf-8.log");
-  std::optional<std::string> kaiku = read_whole(console, "../kaiku.utf-8.log");
-  if (!senku || !kaiku) {
+  std::optional<PostFile> senku(std::in_place, console, "../senku.utf-8.log", false);
+  std::optional<PostFile> kaiku(std::in_place, console, "../kaiku.utf-8.log", false);
+  if (!senku->opened() || !kaiku->opened()) {
     input.as_written = false;
-    for (auto [copy, into] : {std::pair{"../senku.log", &senku}, {"../kaiku.log", &kaiku}}) {
-      // Both were read by the runs just made: a failure now is no report.
-      std::optional<std::string> shift_jis = read_whole(console, copy);
-      if (!shift_jis) {
-        console.show_line(copy, " を読めません");
+    senku.emplace(console, "../senku.log", true);
+    kaiku.emplace(console, "../kaiku.log", true);
+  }
+  // Both copies were read by the runs just made: a failure now is no report.
+  for (const PostFile* post : {&*senku, &*kaiku})
+    if (!post->opened()) {
+      console.show_line(post->path(), " を読めません");
+      return false;
+    }
+  PostLines senku_lines([&](std::string& bytes) { return senku->more(bytes); });
+  PostLines kaiku_lines([&](std::string& bytes) { return kaiku->more(bytes); });
+  return write_report(console, "../check.html", RecordFile::kFixed, [&](const Write& write) {
+    if (!check::write_page(report, input, senku_lines, kaiku_lines, write)) return false;
+    for (const PostFile* post : {&*senku, &*kaiku})
+      if (post->failed()) {
+        console.show_line(post->path(), " を読めません");
         return false;
       }
-      into->emplace();
-      text::to_utf8(*shift_jis, **into);
-    }
-  }
-  input.senku = *senku;
-  input.kaiku = *kaiku;
-  return write_report(console, "../check.html", RecordFile::kFixed,
-                      {render_page(report, input)});
+    return true;
+  });
 }
 
 // The verse file HVNR200 reads against the list HVNR100 would write from kaiku.log now:
@@ -149,7 +197,9 @@ int run(int argc, const char* const* argv, Environment& env) {
     console.show_line("check.txt は書きません。選句解析処理が異常終了します：", why.line);
     return 1;
   }
-  if (!write_report(console, "../check.txt", RecordFile::kLines, render(report))) return 2;
+  if (!write_report(console, "../check.txt", RecordFile::kLines,
+                    [&](const Write& write) { return render(report, write); }))
+    return 2;
   console.show_line("チェック報告を ../check.txt に書きました");
   if (argc == 4) {
     if (!write_page(console, report, number)) return 2;

@@ -82,16 +82,25 @@ bool is_other_space(char32_t c) {
   return c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x205F;
 }
 
-// The page as it is written: text escaped and drawn, markup as given.
+// A piece of the page as it goes out: large enough that its writes cost little, small
+// beside the posts.
+constexpr std::size_t kPiece = 64 * 1024;
+
+// The page as it is written: text escaped and drawn, markup as given. With `out`, each
+// piece goes out once it is full; without, the text stays until taken.
 class Writer {
  public:
-  explicit Writer(bool as_written) : as_written_(as_written) {
+  explicit Writer(bool as_written, const PageOut* out = nullptr)
+      : as_written_(as_written), page_out_(out) {
     replaced_title_ = to_utf8(" title=\"集計では 〓（Shift-JIS にない文字）\"");
     dropped_title_ = to_utf8(" title=\"集計では消えています\"");
     space_title_ = to_utf8(" title=\"集計では半角の空白\"");
   }
 
-  void raw(std::string_view html) { out_.append(html); }
+  void raw(std::string_view html) {
+    out_.append(html);
+    spill();
+  }
   void number(std::size_t n) { out_.append(std::to_string(n)); }
   // Words of the page or the report, in Shift-JIS.
   void say(std::string_view shift_jis) { text(to_utf8(shift_jis), false); }
@@ -116,11 +125,27 @@ class Writer {
       character(c.code, utf8.substr(at, c.length), post && as_written_);
       at += c.length;
     }
+    spill();
   }
   std::string take() { return std::move(out_); }
+  // Sends what is held; false once a piece could not be written.
+  bool finish() {
+    send();
+    return sent_;
+  }
 
  private:
   enum class Held { kAsIs, kReplaced, kSpace, kDropped };
+
+  void spill() {
+    if (page_out_ != nullptr && out_.size() >= kPiece) send();
+  }
+  void send() {
+    if (page_out_ == nullptr) return;
+    // After a failure the rest is dropped: the page is not written anyway.
+    if (sent_ && !out_.empty()) sent_ = (*page_out_)(out_);
+    out_.clear();
+  }
 
   void character(char32_t code, std::string_view raw, bool post) {
     if (code == text::kNotUtf8) return drawn("\xEF\xBF\xBD");     // U+FFFD
@@ -166,26 +191,66 @@ class Writer {
   }
 
   bool as_written_;
+  const PageOut* page_out_;
+  bool sent_ = true;
   std::string out_;
   std::string replaced_title_, dropped_title_, space_title_;
   std::unordered_map<char32_t, Held> held_;
 };
 
-// The lines of a post as written: LF, CR LF and a lone CR each end one; a leading
-// byte-order mark is none of the text.
-std::vector<std::string_view> lines_of(std::string_view text) {
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    if (text[at] != '\n' && text[at] != '\r') continue;
-    lines.push_back(text.substr(start, at - start));
-    if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
-    start = at + 1;
-  }
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
+}  // namespace
+
+PostLines::PostLines(std::string_view whole)
+    : more_([whole, given = false](std::string& bytes) mutable {
+        if (given) return false;
+        bytes.append(whole);
+        return given = true;
+      }) {}
+
+bool PostLines::read_more() {
+  if (ended_) return false;
+  held_.erase(0, at_);
+  at_ = 0;
+  std::size_t had = held_.size();
+  // A piece may be empty: read on until one adds a byte, or the post ends.
+  while (held_.size() == had)
+    if (!more_(held_)) {
+      ended_ = true;
+      return false;
+    }
+  return true;
 }
+
+bool PostLines::next(std::string_view& line) {
+  if (!started_) {
+    started_ = true;
+    while (held_.size() < 3 && read_more()) {
+    }
+    if (std::string_view(held_).starts_with("\xEF\xBB\xBF")) at_ = 3;
+  }
+  std::size_t searched = 0;  // the bytes from at_ on that hold no line end
+  for (;;) {
+    std::size_t end = held_.find_first_of("\r\n", at_ + searched);
+    // A CR that ends what is held may be the first of a CR LF.
+    bool cr_open =
+        end != std::string::npos && end + 1 == held_.size() && held_[end] == '\r' && !ended_;
+    if (end != std::string::npos && !cr_open) {
+      line = std::string_view(held_).substr(at_, end - at_);
+      at_ = end + 1;
+      if (held_[end] == '\r' && at_ < held_.size() && held_[at_] == '\n') ++at_;
+      return true;
+    }
+    searched = (end == std::string::npos ? held_.size() : end) - at_;
+    // At the end of the post a CR held open ends its line after all.
+    if (!read_more() && end == std::string::npos) break;
+  }
+  if (at_ == held_.size()) return false;
+  line = std::string_view(held_).substr(at_);
+  at_ = held_.size();
+  return true;
+}
+
+namespace {
 
 // A note of the report, with the selection and post it belongs to.
 struct Note {
@@ -196,13 +261,27 @@ struct Note {
 
 class Page {
  public:
-  Page(const Report& report, const PageInput& input)
-      : report_(report), input_(input), w_(input.as_written) {
+  Page(const Report& report, const PageInput& input, PostLines& senku, PostLines& kaiku,
+       const PageOut* out)
+      : report_(report),
+        input_(input),
+        senku_lines_(senku),
+        kaiku_lines_(kaiku),
+        w_(input.as_written, out) {
     for (std::size_t v = 1; v <= report.verses.size(); ++v) {
       Writer verse(false);
       verse.say(shown_whole(report.verses[v - 1]));
       verses_.push_back(verse.take());
     }
+    // Held for the whole page, and as many as the posts' lines: no room to spare.
+    std::size_t notes = 0, starts = 0;
+    for (const Post& post : report.posts) {
+      notes += post.notes.size();
+      starts += post.selections.size();
+      for (const Selection& selection : post.selections) notes += selection.items.size();
+    }
+    senku_notes_.reserve(notes);
+    starts_.reserve(starts);
     for (const Post& post : report.posts) {
       for (const Item& item : post.notes) senku_notes_.push_back({&item, nullptr, &post});
       for (const Selection& selection : post.selections) {
@@ -220,7 +299,7 @@ class Page {
     });
   }
 
-  std::string write() {
+  Writer& write() {
     head();
     summary();
     fixes();
@@ -229,7 +308,7 @@ class Page {
     senku();
     kaiku();
     w_.raw("</main>\n</body>\n</html>\n");
-    return w_.take();
+    return w_;
   }
 
  private:
@@ -242,8 +321,7 @@ class Page {
   void senku();
   void kaiku();
   void log_line(std::string_view id, std::size_t n, std::string_view css,
-                const std::vector<std::string_view>& lines, std::string_view label,
-                std::string_view verse);
+                const std::string_view* text, std::string_view label, std::string_view verse);
   void item_link(const Item& item, bool senku);
   void note(const Note& note, bool senku, std::size_t line);
   void finding_of(const Note& note, bool senku, std::size_t line);
@@ -254,6 +332,7 @@ class Page {
 
   const Report& report_;
   const PageInput& input_;
+  PostLines &senku_lines_, &kaiku_lines_;
   Writer w_;
   std::vector<std::string> verses_;              // each verse's text, ready for the page
   std::vector<Note> senku_notes_, kaiku_notes_;  // in line order
@@ -547,8 +626,6 @@ void Page::line_link(std::size_t number, bool senku, bool named) {
 }
 
 void Page::senku() {
-  std::vector<std::string_view> lines = lines_of(input_.senku);
-  std::size_t last = std::max(lines.size(), report_.took.size());
   w_.raw("<section id=\"senku\" class=\"log\">\n<h2>senku.log</h2>\n<div class=\"legend\">");
   w_.say(
       "左は行番号、右は集計がその行をどう読んだかです。"
@@ -562,7 +639,11 @@ void Page::senku() {
   auto note = senku_notes_.begin();
   auto start = starts_.begin();
   auto post = report_.posts.begin();
-  for (std::size_t n = 1; n <= last; ++n) {
+  std::string_view text;
+  for (std::size_t n = 1;; ++n) {
+    // Every line of the post and every line the scan read, should they differ.
+    bool written = senku_lines_.next(text);
+    if (!written && n > report_.took.size()) break;
     Took took = n <= report_.took.size() ? report_.took[n - 1] : Took::kBlank;
     while (post != report_.posts.end() && post->header.number < n) ++post;
     bool header = post != report_.posts.end() && post->has_header && post->header.number == n;
@@ -623,7 +704,7 @@ void Page::senku() {
     std::string_view verse;
     if (tallied != nullptr && tallied->item->kind == Item::kChosen)
       verse = verses_[tallied->item->value - 1];
-    log_line("s", n, css, lines, label, verse);
+    log_line("s", n, css, written ? &text : nullptr, label, verse);
     for (; note != senku_notes_.end() && note->item->line <= n; ++note)
       if (note->item->kind != Item::kChosen) this->note(*note, true, n);
   }
@@ -633,8 +714,7 @@ void Page::senku() {
 // One line of a post as written, anchored `id`+`n`: its number, its text, and what was
 // made of it (`label`, then the verse it was counted for, if any).
 void Page::log_line(std::string_view id, std::size_t n, std::string_view css,
-                    const std::vector<std::string_view>& lines, std::string_view label,
-                    std::string_view verse) {
+                    const std::string_view* text, std::string_view label, std::string_view verse) {
   w_.raw("<p class=\"");
   w_.raw(css);
   w_.raw("\" id=\"");
@@ -643,7 +723,7 @@ void Page::log_line(std::string_view id, std::size_t n, std::string_view css,
   w_.raw("\"><b>");
   w_.number(n);
   w_.raw("</b><span>");
-  if (n <= lines.size()) w_.text(lines[n - 1], true);
+  if (text != nullptr) w_.text(*text, true);
   w_.raw("</span>");
   if (!label.empty()) {
     w_.raw("<em>");
@@ -656,7 +736,6 @@ void Page::log_line(std::string_view id, std::size_t n, std::string_view css,
 
 void Page::kaiku() {
   const VerseList& list = report_.verse_list;
-  std::vector<std::string_view> lines = lines_of(input_.kaiku);
   w_.raw("<section id=\"kaiku\" class=\"log\">\n<h2>kaiku.log</h2>\n<div class=\"legend\">");
   w_.say(
       "開句は区切り線（行頭の「-----」）から次の区切り線までです。右は開句の解析（HVNR100）がどう読んだかです。");
@@ -664,8 +743,10 @@ void Page::kaiku() {
   auto note = kaiku_notes_.begin();
   for (; note != kaiku_notes_.end() && note->item->line == 0; ++note) this->note(*note, false, 0);
   auto verse = list.verse_lines.begin();
-  std::size_t last = std::max(lines.size(), list.lines);
-  for (std::size_t n = 1; n <= last; ++n) {
+  std::string_view text;
+  for (std::size_t n = 1;; ++n) {
+    bool written = kaiku_lines_.next(text);
+    if (!written && n > list.lines) break;
     while (verse != list.verse_lines.end() && *verse < n) ++verse;
     std::string_view css = "z";
     std::string label;
@@ -688,7 +769,7 @@ void Page::kaiku() {
     } else {
       css = "b";
     }
-    log_line("k", n, css, lines, label, {});
+    log_line("k", n, css, written ? &text : nullptr, label, {});
     for (; note != kaiku_notes_.end() && note->item->line <= n; ++note) this->note(*note, false, n);
   }
   w_.raw("</section>\n");
@@ -696,8 +777,15 @@ void Page::kaiku() {
 
 }  // namespace
 
-std::string render_page(const Report& report, const PageInput& input) {
-  return Page(report, input).write();
+bool write_page(const Report& report, const PageInput& input, PostLines& senku, PostLines& kaiku,
+                const PageOut& out) {
+  return Page(report, input, senku, kaiku, &out).write().finish();
+}
+
+std::string render_page(const Report& report, const PageInput& input, std::string_view senku,
+                        std::string_view kaiku) {
+  PostLines senku_lines(senku), kaiku_lines(kaiku);
+  return Page(report, input, senku_lines, kaiku_lines, nullptr).write().take();
 }
 
 }  // namespace hvn::check

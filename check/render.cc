@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -40,23 +41,28 @@ std::string drawn_visibly(std::string text) {
 
 // The report's lines: a line number (of senku.log, or of kaiku.log in its section) in a
 // column of its own, then the text, indented by its depth within the post. What the posts
-// hold is shown as they hold it, a tab or a control character drawn visibly.
+// hold is shown as they hold it, a tab or a control character drawn visibly. Each goes to
+// `each` as it is made; after one refused, the rest are dropped.
 class ReportLines {
  public:
-  explicit ReportLines(std::size_t last_line) : width_(std::to_string(last_line).size()) {}
+  ReportLines(std::size_t last_line, const std::function<bool(std::string_view)>& each)
+      : width_(std::to_string(last_line).size()), each_(each) {}
 
-  void add(std::string text) { lines_.push_back(drawn_visibly(std::move(text))); }
+  void add(std::string text) {
+    if (taken_) taken_ = each_(drawn_visibly(std::move(text)));
+  }
   void add(std::size_t line, std::size_t depth, std::string_view text) {
     std::string number = line > 0 ? std::to_string(line) : "";
     std::string out(width_ + 2 * depth + 2, ' ');
     out.replace(width_ - number.size(), number.size(), number);
     add(out.append(text));
   }
-  std::vector<std::string> take() { return std::move(lines_); }
+  bool taken() const { return taken_; }
 
  private:
   std::size_t width_;
-  std::vector<std::string> lines_;
+  const std::function<bool(std::string_view)>& each_;
+  bool taken_ = true;
 };
 
 }  // namespace
@@ -409,9 +415,9 @@ void add_summary(ReportLines& lines, const Report& report) {
 
 }  // namespace
 
-std::vector<std::string> render(const Report& report) {
+bool render(const Report& report, const std::function<bool(std::string_view line)>& each) {
   bool verse_list = !report.verse_list.notes.empty();
-  ReportLines lines(std::max(report.lines, verse_list ? report.verse_list.lines : 0));
+  ReportLines lines(std::max(report.lines, verse_list ? report.verse_list.lines : 0), each);
   lines.add(std::string("選句チェック　") +
             (report.ascending ? "ログ昇順（古い発言が先）" : "ログ降順（新しい発言が先）"));
   lines.add(verse_list
@@ -424,7 +430,16 @@ std::vector<std::string> render(const Report& report) {
     add_post(lines, post, report);
   }
   add_summary(lines, report);
-  return lines.take();
+  return lines.taken();
+}
+
+std::vector<std::string> render(const Report& report) {
+  std::vector<std::string> lines;
+  render(report, [&](std::string_view line) {
+    lines.emplace_back(line);
+    return true;
+  });
+  return lines;
 }
 
 }  // namespace hvn::check

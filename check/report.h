@@ -2,7 +2,9 @@
 // watcher (watcher.h) records it from what the scan tells, and as render() writes it.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/program.h"
@@ -158,7 +160,10 @@ struct Report {
   std::vector<Stopped> stopped = {};  // one entry when the analysis stops: no report
 };
 
-// The report as text lines, Shift-JIS, without line ends.
+// The report as text lines, Shift-JIS, without line ends, each handed to `each` as it is
+// made, never all held at once; false when `each` refused one: no more are made.
+bool render(const Report& report, const std::function<bool(std::string_view line)>& each);
+// All of them.
 std::vector<std::string> render(const Report& report);
 
 }  // namespace hvn::check

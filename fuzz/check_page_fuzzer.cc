@@ -30,9 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!report.stopped.empty()) continue;  // a 101st selector: no report, no page
     hvn::check::PageInput input;
     input.number = 999;
-    input.senku = posts;
-    input.kaiku = posts;
-    std::string page = hvn::check::render_page(report, input);
+    std::string page = hvn::check::render_page(report, input, posts, posts);
     std::string fault = hvn::check::page_markup_fault(page);
     if (!fault.empty()) {
       std::fprintf(stderr, "check_page: %s\n", fault.c_str());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ using hvnr200::verse_file;
 using hvnr200::verse_list_post;
 using hvnr200::numbered_verses;
 
+using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
 const std::string kWritten = "チェック報告を ../check.txt に書きました\n";
@@ -108,25 +110,59 @@ TEST(HvnCheckRun, WritesNothingItCannotStandBy) {
   }
 }
 
-// A report that cannot be written whole is not left half written; a folder in its place
-// is left alone.
+// A report or a page that cannot be written whole is not left half written; a folder in
+// its place is left alone. The page goes out in pieces as it is made: a limit on the file
+// size fails it after its first pieces were written.
 TEST(HvnCheckRun, LeavesNoHalfReport) {
-  for (bool full_disk : {true, false}) {
-    SCOPED_TRACE(full_disk ? "a full disk" : "a folder");
+  enum Fault { kFullDisk, kFolder, kSizeLimit };
+  const struct {
+    const char* name;
+    const char* path;
+    Fault fault;
+  } kCases[] = {
+      {"check.txt on a full disk", "../check.txt", kFullDisk},
+      {"a folder for check.txt", "../check.txt", kFolder},
+      {"check.html on a full disk", "../check.html", kFullDisk},
+      {"a folder for check.html", "../check.html", kFolder},
+      {"check.html beyond the file size limit", "../check.html", kSizeLimit},
+  };
+  // Chatter enough for a page of some 300 KiB, with no word for check.txt.
+  std::string chatter;
+  for (int n = 1; n <= 3000; ++n)
+    chatter += "今日は晴れ、明日は雨の予報です " + std::to_string(n) + "\n";
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    if (c.fault == kSizeLimit && !program_prefix().empty()) {
+      std::printf("%s: skipped under %s: a limit on its process is not its own\n", c.name,
+                  program_prefix().c_str());
+      continue;
+    }
     RunFolder folder;
     folder.put("../kaiku.log", verse_list_post({"古池や蛙飛び込む水の音"}));
     folder.put("../data/kaiku.dat", verse_file({"古池や蛙飛び込む水の音"}));
-    folder.put("../senku.log", "");
-    if (full_disk)
-      folder.link("../check.txt", "/dev/full");
-    else
-      folder.make_dir("../check.txt");
-    RunResult run = folder.program("hvn_check", "", "", {"1"});
+    folder.put("../senku.log", chatter);
+    if (c.fault == kFullDisk) folder.link(c.path, "/dev/full");
+    if (c.fault == kFolder) folder.make_dir(c.path);
+    std::vector<std::string> args = {"1", "--page", "1"};
+    RunResult run;
+    if (c.fault == kSizeLimit) {
+      // 128 KiB, in blocks of 512 bytes; past it a write fails rather than ends the process.
+      std::string command = "trap '' XFSZ; ulimit -f 256; exec \"$0\" 1 --page 1";
+      run = folder.run("/bin/sh", "",
+                       {"-c", command, bin_folder() + "/" + program_file("hvn_check")});
+    } else {
+      run = folder.program("hvn_check", "", "", args);
+    }
     EXPECT_EQ(run.status, 2);
-    EXPECT_THAT(run.console, StartsWith("../check.txt を書けません（状態 ")) << utf8(run.console);
+    EXPECT_THAT(run.console, HasSubstr(std::string(c.path) + " を書けません（状態 "))
+        << utf8(run.console);
     // Wine removes no link to a device: there the link to /dev/full stays.
-    if (!full_disk || std::getenv("HVN_PROGRAM_PREFIX") == nullptr) {
-      EXPECT_EQ(folder.exists("../check.txt"), !full_disk);
+    if (c.fault != kFullDisk || program_prefix().empty()) {
+      EXPECT_EQ(folder.exists(c.path), c.fault == kFolder);
+    }
+    // The report was whole before the page was begun.
+    if (std::string_view(c.path) == "../check.html") {
+      EXPECT_THAT(folder.get("../check.txt"), HasSubstr("選句チェック"));
     }
   }
 }

@@ -1,5 +1,6 @@
 // check.html from hvn_check --page, end to end: the sample's page as the guide shows it,
-// byte for byte, and a hostile gathering whose every character reaches the page as text.
+// byte for byte, and a hostile gathering whose every character reaches the page as text;
+// and the lines of a post as the page reads them, a piece at a time.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "check/page.h"
 #include "check/tests/page_markup.h"
 #include "common/tests/run_folder.h"
 #include "text/conversion.h"
@@ -55,6 +57,55 @@ TEST(HvnCheckPage, ShowsTheSampleGathering) {
     std::string page = folder.get("../check.html");
     EXPECT_EQ(page, read_file(HVN_SOURCE_DIR "/examples/sample/expected/check.html"));
     EXPECT_EQ(page_markup_fault(page), "");
+  }
+}
+
+// The lines of a post are the same however its pieces are cut: a CR LF or a byte-order
+// mark split between two pieces, an empty piece, a piece of one byte.
+TEST(CheckPostLines, AreTheSameHoweverThePostIsCut) {
+  const struct {
+    const char* name;
+    std::string post;
+    std::vector<std::string> lines;
+  } kCases[] = {
+      {"LF, CR LF and a lone CR", "a\nb\r\nc\rd", {"a", "b", "c", "d"}},
+      {"a line end last", "a\r\n", {"a"}},
+      {"a lone CR last", "a\r", {"a"}},
+      {"blank lines", "\n\r\n\r\rx\n\n", {"", "", "", "", "x", ""}},
+      {"CR LF twice: two lines", "a\r\n\r\nb", {"a", "", "b"}},
+      {"LF CR: two line ends", "a\n\rb", {"a", "", "b"}},
+      {"a byte-order mark",
+       "\xEF\xBB\xBF"
+       "a\nb",
+       {"a", "b"}},
+      {"a byte-order mark alone", "\xEF\xBB\xBF", {}},
+      {"a mark later is text", "a\n\xEF\xBB\xBF", {"a", "\xEF\xBB\xBF"}},
+      {"half a mark", "\xEF\xBB", {"\xEF\xBB"}},
+      {"nothing", "", {}},
+  };
+  for (const auto& c : kCases) {
+    for (std::size_t size : {std::size_t{1}, std::size_t{2}, std::size_t{3}, c.post.size() + 1}) {
+      SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(size));
+      std::size_t at = 0;
+      bool empty_next = true;
+      PostLines lines([&](std::string& bytes) {
+        // An empty piece between any two: the lines wait for the next byte.
+        empty_next = !empty_next;
+        if (!empty_next) return at < c.post.size();
+        bytes.append(c.post, at, size);
+        at += size;
+        return at - size < c.post.size();
+      });
+      std::vector<std::string> got;
+      for (std::string_view line; lines.next(line);) got.emplace_back(line);
+      EXPECT_EQ(got, c.lines);
+      std::string_view line;
+      EXPECT_FALSE(lines.next(line)) << "asked again after the last";
+    }
+    std::vector<std::string> whole;
+    PostLines held(c.post);
+    for (std::string_view line; held.next(line);) whole.emplace_back(line);
+    EXPECT_EQ(whole, c.lines) << c.name;
   }
 }
 
