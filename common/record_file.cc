@@ -139,7 +139,7 @@ void RecordFile::write(std::span<const char> record, Flush flush) {
     return;
   }
   std::size_t length = record.size();
-  std::string_view end;
+  std::string_view end = "";  // a fixed record has none; never a null pointer to copy from
   if (kind_ == kLines) {
     length = trimmed_length({record.data(), record.size()});
     end = platform::kLineEnd;
