@@ -17,14 +17,11 @@ namespace hvn::check {
 
 namespace {
 
-// Hands each record to the file, until one fails: false then.
-using Write = std::function<bool(std::string_view record)>;
-
 // Writes `path` with the records `make` hands to the write it is given: lines, or pieces
 // of a page as they are. `make` returns false when it stopped short: at a write that
 // failed, or for a reason it has shown.
 bool write_report(const ProgramBase& console, const char* path, RecordFile::Kind kind,
-                  const std::function<bool(const Write& write)>& make) {
+                  const std::function<bool(const Out& write)>& make) {
   Text<2> status;
   RecordFile file(path, kind, status);
   file.open_output(*console.env);
@@ -111,7 +108,7 @@ bool write_page(const ProgramBase& console, const Report& report, unsigned numbe
     }
   PostLines senku_lines([&](std::string& bytes) { return senku->more(bytes); });
   PostLines kaiku_lines([&](std::string& bytes) { return kaiku->more(bytes); });
-  return write_report(console, "../check.html", RecordFile::kFixed, [&](const Write& write) {
+  return write_report(console, "../check.html", RecordFile::kFixed, [&](const Out& write) {
     if (!check::write_page(report, input, senku_lines, kaiku_lines, write)) return false;
     for (const PostFile* post : {&*senku, &*kaiku})
       if (post->failed()) {
@@ -198,7 +195,7 @@ int run(int argc, const char* const* argv, Environment& env) {
     return 1;
   }
   if (!write_report(console, "../check.txt", RecordFile::kLines,
-                    [&](const Write& write) { return render(report, write); }))
+                    [&](const Out& write) { return render(report, write); }))
     return 2;
   console.show_line("チェック報告を ../check.txt に書きました");
   if (argc == 4) {

@@ -90,7 +90,7 @@ constexpr std::size_t kPiece = 64 * 1024;
 // piece goes out once it is full; without, the text stays until taken.
 class Writer {
  public:
-  explicit Writer(bool as_written, const PageOut* out = nullptr)
+  explicit Writer(bool as_written, const Out* out = nullptr)
       : as_written_(as_written), page_out_(out) {
     replaced_title_ = to_utf8(" title=\"集計では 〓（Shift-JIS にない文字）\"");
     dropped_title_ = to_utf8(" title=\"集計では消えています\"");
@@ -191,7 +191,7 @@ class Writer {
   }
 
   bool as_written_;
-  const PageOut* page_out_;
+  const Out* page_out_;
   bool sent_ = true;
   std::string out_;
   std::string replaced_title_, dropped_title_, space_title_;
@@ -262,7 +262,7 @@ struct Note {
 class Page {
  public:
   Page(const Report& report, const PageInput& input, PostLines& senku, PostLines& kaiku,
-       const PageOut* out)
+       const Out* out)
       : report_(report),
         input_(input),
         senku_lines_(senku),
@@ -778,7 +778,7 @@ void Page::kaiku() {
 }  // namespace
 
 bool write_page(const Report& report, const PageInput& input, PostLines& senku, PostLines& kaiku,
-                const PageOut& out) {
+                const Out& out) {
   return Page(report, input, senku, kaiku, &out).write().finish();
 }
 

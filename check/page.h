@@ -48,14 +48,10 @@ struct PageInput {
   bool as_written = true;
 };
 
-// Takes the page, a piece at a time (about 64 KiB, the last one less); false when the
-// piece could not be written: nothing more is sent.
-using PageOut = std::function<bool(std::string_view piece)>;
-
-// Writes the page, UTF-8, in one pass over the report and the posts, each piece to `out`
-// as soon as it is made: the page is never held whole. False when `out` refused a piece.
+// Writes the page, UTF-8, in one pass over the report and the posts, each piece (about
+// 64 KiB, the last one less) to `out` as soon as it is made: the page is never held whole. False when `out` refused a piece.
 bool write_page(const Report& report, const PageInput& input, PostLines& senku, PostLines& kaiku,
-                const PageOut& out);
+                const Out& out);
 
 // The whole page over posts held whole.
 std::string render_page(const Report& report, const PageInput& input, std::string_view senku,

@@ -45,7 +45,7 @@ std::string drawn_visibly(std::string text) {
 // `each` as it is made; after one refused, the rest are dropped.
 class ReportLines {
  public:
-  ReportLines(std::size_t last_line, const std::function<bool(std::string_view)>& each)
+  ReportLines(std::size_t last_line, const Out& each)
       : width_(std::to_string(last_line).size()), each_(each) {}
 
   void add(std::string text) {
@@ -61,7 +61,7 @@ class ReportLines {
 
  private:
   std::size_t width_;
-  const std::function<bool(std::string_view)>& each_;
+  const Out& each_;
   bool taken_ = true;
 };
 
@@ -415,7 +415,7 @@ void add_summary(ReportLines& lines, const Report& report) {
 
 }  // namespace
 
-bool render(const Report& report, const std::function<bool(std::string_view line)>& each) {
+bool render(const Report& report, const Out& each) {
   bool verse_list = !report.verse_list.notes.empty();
   ReportLines lines(std::max(report.lines, verse_list ? report.verse_list.lines : 0), each);
   lines.add(std::string("選句チェック　") +

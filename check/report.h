@@ -160,9 +160,13 @@ struct Report {
   std::vector<Stopped> stopped = {};  // one entry when the analysis stops: no report
 };
 
+// Takes a report's line or a piece of its page as it is made; false when it could not be
+// written, and then nothing more is sent.
+using Out = std::function<bool(std::string_view text)>;
+
 // The report as text lines, Shift-JIS, without line ends, each handed to `each` as it is
 // made, never all held at once; false when `each` refused one: no more are made.
-bool render(const Report& report, const std::function<bool(std::string_view line)>& each);
+bool render(const Report& report, const Out& each);
 // All of them.
 std::vector<std::string> render(const Report& report);
 
