@@ -161,6 +161,12 @@ struct Msg32 {  // the error count
 };
 static_assert(sizeof(Msg32) == 62);
 
+// What the scan needs of a line as read before it normalises it.
+struct Glance {
+  bool blank = false;      // it normalises to spaces only
+  bool may_start = false;  // normalised, it ends as a selection start may (may_end_as_start)
+};
+
 // What a normalised line is as a selection start.
 struct SelectionStart {
   enum Outcome { kNone, kTaken, kQuoted, kNameTooLong, kNameTooShort };
@@ -220,6 +226,9 @@ struct Hvnr200 : ProgramBase {
   // the line after a fifth valid selection, where the selection ended.
   std::size_t line_number = 0;
   std::size_t fifth_ended_at = 0;
+  // The last line read, at a glance: outside a selection, only a line that may be a
+  // start is normalised and examined.
+  Glance glanced;
 
   // The whole run, from the start message to the closing prompt. Never returns: the
   // process ends with status 0 after the closing prompt, 1 after the abnormal end.
@@ -259,7 +268,13 @@ struct Hvnr200 : ProgramBase {
   // Reads the next non-blank line into TXT_REC and WI_REC, counting every line in ICNT,
   // and sets MSG_FLG. At the end of the input sets END_FLG to "END" and leaves WI_REC
   // as it was. A failed read shows the file-error report and takes the abnormal end.
+  // Outside a selection, a line that cannot be a selection start is chatter whatever its
+  // text: it is not normalised, and WI_REC is left blank, which every step takes for
+  // chatter as it would the line.
   void read_selection_line();
+  // Whether `as_read` is blank, and whether it may be a selection start, from its last
+  // bytes alone: most lines are neither, and are never normalised.
+  Glance glance(const Text<78>& as_read) const;
   // WI_REC from TXT_REC (see normalise).
   void normalise_selection_line();
   // `line` as the scan examines it: every full-width space (81 40, at any byte offset) of
@@ -283,6 +298,10 @@ struct Hvnr200 : ProgramBase {
   // with a quote mark. What is shown and logged of a selection start is the line after
   // the cut. A line that could not end in 選 even once cut is none, and is left uncut.
   SelectionStart examine_start(Text<78>& line) const;
+  // Whether a normalised text whose last six bytes (all of it when shorter) are `end`
+  // may be a selection start: only one that ends in 選, or in a 選句 at offset 2 or
+  // later, ends in 選 once cut.
+  bool may_end_as_start(std::string_view end) const;
   void cut_ku_after_sen(Text<78>& line) const;
   // True when `line` begins with one of ＞ 〉 ≫ 》 ｜ > |.
   bool starts_with_quote_marker(const Text<78>& line) const;

@@ -1,4 +1,5 @@
 // The selection post scanner: post headers, selection starts and the end marker.
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -46,6 +47,16 @@ std::uint32_t left_out(const char* p, const std::array<char, 2>& pair) {
   return spaces | pairs | pairs << 1;
 }
 
+// A line with room after it for the sixteen bytes taken at a time: past the record
+// everything is a space.
+using Padded = std::array<char, 96>;
+Padded padded(const Text<78>& line) {
+  Padded in;
+  std::memcpy(in.data(), line.bytes.data(), line.bytes.size());
+  std::memset(in.data() + line.bytes.size(), ' ', in.size() - line.bytes.size());
+  return in;
+}
+
 }  // namespace
 
 void Hvnr200::read_selection_line() {
@@ -56,8 +67,15 @@ void Hvnr200::read_selection_line() {
     }
     ++WORK_AREA.ICNT;
     tell(observer, &ScanObserver::line_read, TXT_FILE.records_read(), TXT_REC.view());
-    normalise_selection_line();
-    if (!WI_REC.is_spaces()) break;
+    glanced = glance(TXT_REC);
+    // Outside a selection only a start is looked into: a blank line, or any other that
+    // cannot be a start, is left blank in WI_REC.
+    if (!glanced.blank && (WORK_AREA.MODE_FLG == "SEN" || glanced.may_start)) {
+      normalise_selection_line();
+      break;
+    }
+    WI_REC = "";
+    if (!glanced.blank) break;
   }
   line_number = TXT_FILE.records_read();
   if (is_post_header()) {
@@ -67,16 +85,45 @@ void Hvnr200::read_selection_line() {
   }
 }
 
+Glance Hvnr200::glance(const Text<78>& as_read) const {
+  // The bytes normalise would keep, the last first: sixteen bytes at a time from the end,
+  // as normalise takes them from the start.
+  const std::array<char, 2>& pair = CONSTANT_AREA.ZEN_SP.bytes;
+  const Padded in = padded(as_read);
+  std::size_t i = (trimmed_length(as_read) + 15) / 16 * 16;
+  std::uint32_t keep = 0;  // of the sixteen bytes at i, those kept and not yet taken
+  std::array<char, 6> end;
+  std::size_t kept = 0;
+  auto keep_up_to = [&](std::size_t wanted) {
+    while (kept < wanted) {
+      while (keep == 0 && i > 0) {
+        i -= 16;
+        // The second byte of a pair begun in the sixteen bytes before.
+        std::uint32_t carried = i > 0 && in[i - 1] == pair[0] && in[i] == pair[1];
+        keep = ~(left_out(&in[i], pair) | carried) & 0xFFFF;
+      }
+      if (keep == 0) break;
+      int last = std::bit_width(keep) - 1;
+      keep &= ~(1u << last);
+      end[end.size() - ++kept] = in[i + static_cast<std::size_t>(last)];
+    }
+    return std::string_view(end.data() + end.size() - kept, kept);
+  };
+  std::string_view last = keep_up_to(2);
+  // A start ends in 選, or in 句 after a 選: the last two bytes rule most lines out.
+  const auto& ku = CONSTANT_AREA.KNJ_KU_R;
+  if (last.size() == 2 && last[0] == ku.KNJ_KU1 && last[1] == ku.KNJ_KU2) last = keep_up_to(6);
+  return {.blank = last.empty(), .may_start = may_end_as_start(last)};
+}
+
 void Hvnr200::normalise_selection_line() { normalise(TXT_REC, WI_REC); }
 
 void Hvnr200::normalise(const Text<78>& as_read, Text<78>& line) const {
   // Sixteen bytes at a time: each run of bytes kept goes over in one 16-byte move, which
   // may read and write past the run; both copies have the room for it. The padding of a
   // short line is never looked at, and past the record everything is a space.
-  std::array<char, 96> in;
-  std::memcpy(in.data(), as_read.bytes.data(), as_read.bytes.size());
-  std::memset(in.data() + as_read.bytes.size(), ' ', in.size() - as_read.bytes.size());
-  std::array<char, 96> out;
+  const Padded in = padded(as_read);
+  Padded out;
   out.fill(' ');
   std::size_t next = 0;
   std::uint32_t carried = 0;  // the second byte of a full-width space begun before
@@ -144,7 +191,7 @@ void Hvnr200::skip_to_post_header(ScannedLine::Fate why) {
 }
 
 void Hvnr200::detect_selection_start() {
-  SelectionStart start = examine_start(WI_REC);
+  SelectionStart start = glanced.may_start ? examine_start(WI_REC) : SelectionStart{};
   switch (start.outcome) {
     case SelectionStart::kNone: tell_line(ScannedLine::kChatter); return;
     case SelectionStart::kNameTooShort: tell_line(ScannedLine::kRefusedNameTooShort); return;
@@ -168,27 +215,33 @@ void Hvnr200::detect_selection_start() {
 SelectionStart Hvnr200::examine_start(Text<78>& line) const {
   const char KNJ_SEN1 = CONSTANT_AREA.KNJ_SEN_R.KNJ_SEN1;
   const char KNJ_SEN2 = CONSTANT_AREA.KNJ_SEN_R.KNJ_SEN2;
-  // Only a text that ends in 選, or in a 選句 at offset 2 or later, ends in 選 once cut:
-  // the cut blanks the 句 that ends it, or one before its end, which leaves the end as it
-  // was. Most lines are none of these, and are left uncut.
+  // A line that could not end in 選 once cut is left uncut. Most lines are such.
   std::size_t end = trimmed_length(line);
-  auto sen_at = [&](std::size_t p) {
-    return line.bytes[p] == KNJ_SEN1 && line.bytes[p + 1] == KNJ_SEN2;
-  };
-  if (!(end >= 2 && sen_at(end - 2)) &&
-      !(end >= 6 && sen_at(end - 4) && line.bytes[end - 2] == CONSTANT_AREA.KNJ_KU_R.KNJ_KU1 &&
-        line.bytes[end - 1] == CONSTANT_AREA.KNJ_KU_R.KNJ_KU2))
-    return {};
+  std::size_t last = std::min<std::size_t>(end, 6);
+  if (!may_end_as_start({line.bytes.data() + end - last, last})) return {};
   cut_ku_after_sen(line);
   // Bytes, not characters: the pair 91 49 is taken wherever it stands.
   std::size_t text_end = trimmed_length(line);
-  if (text_end < 2 || !sen_at(text_end - 2)) return {};
+  if (text_end < 2 || line.bytes[text_end - 2] != KNJ_SEN1 || line.bytes[text_end - 1] != KNJ_SEN2)
+    return {};
   std::size_t name_length = text_end - 2;
   if (name_length < 2) return {SelectionStart::kNameTooShort, name_length};
   // The quote mark is tested first: a quoted start is refused whatever its name.
   if (starts_with_quote_marker(line)) return {SelectionStart::kQuoted, name_length};
   if (name_length > kNameMax) return {SelectionStart::kNameTooLong, name_length};
   return {SelectionStart::kTaken, name_length};
+}
+
+bool Hvnr200::may_end_as_start(std::string_view end) const {
+  // The cut blanks the 句 that ends the text, or one before its end, which leaves the
+  // end as it was: so only these end in 選 once cut.
+  const std::size_t n = end.size();
+  auto sen_at = [&](std::size_t p) {
+    return end[p] == CONSTANT_AREA.KNJ_SEN_R.KNJ_SEN1 && end[p + 1] == CONSTANT_AREA.KNJ_SEN_R.KNJ_SEN2;
+  };
+  return (n >= 2 && sen_at(n - 2)) ||
+         (n >= 6 && sen_at(n - 4) && end[n - 2] == CONSTANT_AREA.KNJ_KU_R.KNJ_KU1 &&
+          end[n - 1] == CONSTANT_AREA.KNJ_KU_R.KNJ_KU2);
 }
 
 void Hvnr200::cut_ku_after_sen(Text<78>& line) const {

@@ -88,6 +88,35 @@ TEST(Hvnr200Scanner, NormalisesAnyLineAsTheRuleSays) {
   }
 }
 
+// A glance at a line as read tells what normalising it would: whether it is blank, and
+// whether it may be a selection start; a line it passes over is none. The bytes are those
+// of 選, 句 and the full-width space, apart and together, at every offset.
+TEST(Hvnr200Scanner, GlancesAsNormalisingWouldTell) {
+  const char kBytes[] = {' ', '\x81', '\x40', '\x91', '\x49', '\x8B', '\xE5', 'A'};
+  std::uint32_t seed = 54321;
+  auto p = std::make_unique<Hvnr200>();
+  int starts = 0;
+  for (int round = 0; round < 50000; ++round) {
+    std::string line;
+    seed = seed * 1103515245 + 12345;
+    std::size_t length = seed >> 16 & 127;
+    for (std::size_t i = 0; i < length; ++i) {
+      seed = seed * 1103515245 + 12345;
+      line.push_back(kBytes[(seed >> 16) % sizeof kBytes]);
+    }
+    p->TXT_REC = line;
+    Glance glance = p->glance(p->TXT_REC);
+    p->normalise_selection_line();
+    ASSERT_EQ(glance.blank, p->WI_REC.is_spaces()) << hex(line);
+    Text<78> examined = p->WI_REC;
+    if (p->examine_start(examined).outcome != SelectionStart::kNone) {
+      ++starts;
+      ASSERT_TRUE(glance.may_start) << hex(line);
+    }
+  }
+  EXPECT_GT(starts, 100);  // the bytes above make starts often enough to test
+}
+
 TEST(Hvnr200Scanner, ExaminesSelectionStarts) {
   using enum SelectionStart::Outcome;
   struct Case {
