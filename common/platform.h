@@ -48,6 +48,7 @@ Entry find_entry(void* library, const char* entry);  // null when the library la
 
 struct LocalTime {
   int year, month, day, hour, minute, second;
+  bool operator==(const LocalTime&) const = default;
 };
 LocalTime local_time();
 

@@ -34,12 +34,16 @@ void RunLog::call(LogArea& LOG_AREA) {
 
 void RunLog::write_step(const LogArea& LOG_AREA) {
   platform::LocalTime now = platform::local_time();
-  W_DATE = (now.year % 100) * 10000 + now.month * 100 + now.day;
-  W_TIME = now.hour * 10000 + now.minute * 100 + now.second;
-  ED_DATE.ED_MM = W_DATE.value() / 100;  // each keeps its two low-order digits
-  ED_DATE.ED_DD = W_DATE.value();
-  ED_TIME.ED_JI = W_TIME.value() / 10000;
-  ED_TIME.ED_FUN = W_TIME.value() / 100;
+  // Edited once for all the lines of one second.
+  if (now != edited_at) {
+    edited_at = now;
+    W_DATE = (now.year % 100) * 10000 + now.month * 100 + now.day;
+    W_TIME = now.hour * 10000 + now.minute * 100 + now.second;
+    ED_DATE.ED_MM = W_DATE.value() / 100;  // each keeps its two low-order digits
+    ED_DATE.ED_DD = W_DATE.value();
+    ED_TIME.ED_JI = W_TIME.value() / 10000;
+    ED_TIME.ED_FUN = W_TIME.value() / 100;
+  }
   fill_spaces(LOG_REC);
   LOG_REC.LOG_DATE = text_of(ED_DATE);
   LOG_REC.LOG_TIME = text_of(ED_TIME);

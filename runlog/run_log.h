@@ -5,6 +5,7 @@
 
 #include "common/field.h"
 #include "common/log_area.h"
+#include "common/platform.h"
 #include "common/program.h"
 #include "common/record_file.h"
 
@@ -41,6 +42,7 @@ struct RunLog : ProgramBase {
   EdDate ED_DATE;
   EdTime ED_TIME;
   Text<1> W_ACC;
+  platform::LocalTime edited_at{};  // the time in W_DATE to ED_TIME; none at first
 
   RunLog();
   // Carries out LOG_MODE and leaves "OK" or "NG" in LOG_STATUS. An "NG" already there

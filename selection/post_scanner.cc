@@ -89,8 +89,19 @@ Glance Hvnr200::glance(const Text<78>& as_read) const {
   // The bytes normalise would keep, the last first: sixteen bytes at a time from the end,
   // as normalise takes them from the start.
   const std::array<char, 2>& pair = CONSTANT_AREA.ZEN_SP.bytes;
+  const std::array<char, 78>& b = as_read.bytes;
+  const std::size_t length = trimmed_length(as_read);
+  const auto& ku = CONSTANT_AREA.KNJ_KU_R;
+  // Most lines end in two bytes kept, neither a space nor a byte of a pair: when they are
+  // no 句 they alone tell.
+  if (length >= 3 && b[length - 2] != ' ' &&
+      !(b[length - 2] == pair[0] && b[length - 1] == pair[1]) &&
+      !(b[length - 3] == pair[0] && b[length - 2] == pair[1]) &&
+      !(b[length - 2] == ku.KNJ_KU1 && b[length - 1] == ku.KNJ_KU2))
+    return {.may_start = may_end_as_start({&b[length - 2], 2})};
+
   const Padded in = padded(as_read);
-  std::size_t i = (trimmed_length(as_read) + 15) / 16 * 16;
+  std::size_t i = (length + 15) / 16 * 16;
   std::uint32_t keep = 0;  // of the sixteen bytes at i, those kept and not yet taken
   std::array<char, 6> end;
   std::size_t kept = 0;
@@ -111,7 +122,6 @@ Glance Hvnr200::glance(const Text<78>& as_read) const {
   };
   std::string_view last = keep_up_to(2);
   // A start ends in 選, or in 句 after a 選: the last two bytes rule most lines out.
-  const auto& ku = CONSTANT_AREA.KNJ_KU_R;
   if (last.size() == 2 && last[0] == ku.KNJ_KU1 && last[1] == ku.KNJ_KU2) last = keep_up_to(6);
   return {.blank = last.empty(), .may_start = may_end_as_start(last)};
 }
