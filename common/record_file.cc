@@ -76,11 +76,7 @@ RecordFile::Read RecordFile::read(std::span<char> record) {
   if (kind_ == kFixed) {
     errno = 0;
     std::size_t got = std::fread(record.data(), 1, record.size(), file_);
-    if (got == record.size()) {
-      ++records_read_;
-      status_ = "00";
-      return Read::kRecord;
-    }
+    if (got == record.size()) return record_read(record, got);
     if (std::ferror(file_)) {
       fail(errno);
       return Read::kFailed;
@@ -93,6 +89,19 @@ RecordFile::Read RecordFile::read(std::span<char> record) {
     return Read::kFailed;
   }
 
+  // Most lines lie whole in the block read ahead, and are cut from it at once.
+  const char* from = ahead_.data() + ahead_next_;
+  if (const void* lf = std::memchr(from, '\n', ahead_end_ - ahead_next_)) {
+    std::size_t length = static_cast<std::size_t>(static_cast<const char*>(lf) - from);
+    ahead_next_ += length + 1;
+    if (length > 0 && from[length - 1] == '\r') --length;  // CR LF: the CR belongs to the line end
+    std::memcpy(record.data(), from, std::min(length, record.size()));
+    return record_read(record, length);
+  }
+  return read_across_blocks(record);
+}
+
+RecordFile::Read RecordFile::read_across_blocks(std::span<char> record) {
   std::size_t length = 0;
   bool cr_last = false;
   bool line_end = false;
@@ -126,7 +135,11 @@ RecordFile::Read RecordFile::read(std::span<char> record) {
     status_ = kStatusEnd;
     return Read::kEnd;
   }
-  if (line_end && cr_last) --length;  // CR LF: the CR belongs to the line end
+  if (line_end && cr_last) --length;
+  return record_read(record, length);
+}
+
+RecordFile::Read RecordFile::record_read(std::span<char> record, std::size_t length) {
   if (length < record.size()) assign_text(record.subspan(length), {});
   ++records_read_;
   status_ = "00";

@@ -54,6 +54,11 @@ class RecordFile {
  private:
   void open(Environment& env, const char* mode, bool for_input);
   void fail(int error);
+  // A line that runs past the block read ahead.
+  Read read_across_blocks(std::span<char> record);
+  // The end of every read of a record: `length` bytes of it in `record` (all of them,
+  // when it is longer), and spaces after them.
+  Read record_read(std::span<char> record, std::size_t length);
 
   const char* path_;
   Kind kind_;
