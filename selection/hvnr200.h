@@ -183,7 +183,8 @@ struct Hvnr200 : ProgramBase {
   FstatusArea FSTATUS_AREA;
 
   Text<78> TXT_REC;   // the line as read
-  Text<78> WI_REC;    // the same line without any ASCII or full-width space
+  Text<78> WI_REC;    // the same line without any ASCII or full-width space, when
+                      // the scan looks into it (read_selection_line)
   Text<16> W_SENSYA;  // the selector named by the current selection start
   KaiRec KAI_REC;
   OutRec OUT_REC;
