@@ -76,6 +76,9 @@ void Hvnr300::read_sen_rec() {
 }
 
 void Hvnr300::write_listing() {
+  // kekka.txt is written whole here, and flushed once at its end: nothing is shown or
+  // logged between its lines, so a failing disk stops the run with the same report,
+  // whichever line it refuses.
   write_header();
   for (WORK_AREA.SS1 = 1; WORK_AREA.SS1 <= WORK_AREA.SCNT; ++WORK_AREA.SS1) write_entry_block();
   write_closing();
@@ -83,6 +86,8 @@ void Hvnr300::write_listing() {
     write_top_score_line();
   WORK_AREA.W_SYNINZU = WORK_AREA.SCNT / 3;
   write_congratulation_and_totals();
+  OUT_FILE.flush();
+  stop_unless_done(*this, OUT_FILE, Stop::kWrite, "OUT-FILE WRITE ERROR ");
 }
 
 void Hvnr300::show_totals() {

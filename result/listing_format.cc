@@ -128,7 +128,7 @@ void Hvnr300::write_name_lines() {
 
 void Hvnr300::write_out(std::string_view line) {
   OUT_REC = line;
-  OUT_FILE.write(OUT_REC.bytes);
+  OUT_FILE.write(OUT_REC.bytes, RecordFile::Flush::kLater);
   stop_unless_done(*this, OUT_FILE, Stop::kWrite, "OUT-FILE WRITE ERROR ");
 }
 
