@@ -1,6 +1,7 @@
 #include "selection/hvnr200.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 
@@ -74,7 +75,9 @@ void Hvnr200::index_verse_texts() {
   auto last = first + WORK_AREA.KCNT;
   std::iota(first, last, 1);
   std::sort(first, last, [this](std::uint16_t a, std::uint16_t b) {
-    int order = compare_text(KAIKU_TABLE[a].T_TEXT_CMP, KAIKU_TABLE[b].T_TEXT_CMP);
+    // Texts of one width: their bytes alone order them, as compare_text would.
+    int order = std::memcmp(KAIKU_TABLE[a].T_TEXT_CMP.bytes.data(), KAIKU_TABLE[b].T_TEXT_CMP.bytes.data(),
+                            sizeof(KaikuEntry::T_TEXT_CMP));
     return order < 0 || (order == 0 && a < b);
   });
 }
