@@ -1,5 +1,6 @@
 // The benchmark's gathering must be the largest the programs accept and still a sound
-// one: every table full, none overflowing, and all three programs ending normally.
+// one: every table full, none overflowing, and all three programs ending normally. The
+// floor beside them must do all the work it stands for.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -63,6 +64,25 @@ TEST(BenchGathering, SameBytesEveryRun) {
   ASSERT_EQ(make_gathering(second).status, 0);
   for (const char* file : {"../kaiku.log", "../senku.log"})
     EXPECT_TRUE(first.get(file) == second.get(file)) << file;
+}
+
+// The floor must pay what the programs pay: each output emptied of a longer last run, the
+// run log written in as many writes as it has lines.
+TEST(FilesFloor, EmptiesEachOutputAndWritesWhatItIsTold) {
+  RunFolder folder;
+  folder.put("../in.log", std::string(200000, 'x'));
+  folder.put("../out.dat", std::string(50000, 'y'));
+  RunResult run = folder.run(HVN_FILES_FLOOR, "",
+                             {"-r", "../in.log", "-w", "../out.dat", "300", "-l", "../log.txt", "7", "100"});
+  ASSERT_EQ(run.status, 0) << run.console;
+  EXPECT_EQ(folder.get("../out.dat"), std::string(300, ' '));
+  EXPECT_EQ(folder.get("../log.txt"), std::string(100, ' '));
+  EXPECT_EQ(folder.get("../in.log").size(), 200000u);
+
+  RunResult missing = folder.run(HVN_FILES_FLOOR, "", {"-r", "../none.log"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_THAT(missing.console, HasSubstr("../none.log"));
+  EXPECT_EQ(folder.run(HVN_FILES_FLOOR, "", {"-w", "../out.dat"}).status, 2);
 }
 
 }  // namespace
