@@ -1,8 +1,10 @@
 // Runs one command once and prints its wall time and peak resident memory:
 //   measure INPUT FOLDER COMMAND [ARGUMENTS...]
 // runs COMMAND in FOLDER with INPUT as its standard input and its output thrown away,
-// then prints "<wall microseconds> <peak resident KiB> <page faults>" and exits with its
-// exit status (or 128 plus the signal that ended it).
+// then prints "<wall microseconds> <peak resident KiB> <page faults> <processor
+// microseconds>" and exits with its exit status (or 128 plus the signal that ended it).
+// The processor's time, user and system, is the one to judge growth by on a busy machine:
+// the wall time counts whatever else ran meanwhile.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -52,8 +54,10 @@ int main(int argc, char** argv) {
 
   // ru_maxrss is in KiB on Linux. It and the page faults cover this runner's pages up to
   // the exec as well, which is why the runner is kept small (and linked statically).
-  std::printf("%lld %ld %ld\n", static_cast<long long>(wall), usage.ru_maxrss,
-              usage.ru_minflt + usage.ru_majflt);
+  auto microseconds = [](const timeval& t) { return std::int64_t{t.tv_sec} * 1000000 + t.tv_usec; };
+  std::printf("%lld %ld %ld %lld\n", static_cast<long long>(wall), usage.ru_maxrss,
+              usage.ru_minflt + usage.ru_majflt,
+              static_cast<long long>(microseconds(usage.ru_utime) + microseconds(usage.ru_stime)));
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return WEXITSTATUS(status);
 }

@@ -14,7 +14,8 @@ namespace {
 using namespace test;  // RunFolder, hex, padded ...: the helpers every test uses
 
 struct Measured {
-  long long microseconds = 0, peak_kib = 0;
+  long long peak_kib = 0;
+  long long microseconds = 0;  // the processor's, which other tests running meanwhile leave be
 };
 
 // A post of `megabytes` MB in UTF-8: Japanese chatter, an emoji on every line.
@@ -27,7 +28,11 @@ Measured convert(const RunFolder& folder, int megabytes) {
   RunResult r = folder.run(HVN_MEASURE, "", {"/dev/null", ".", HVN_CONVERT_POST, "../post.log", "../copy.log"});
   Measured m;
   EXPECT_EQ(r.status, 0) << r.console;
-  EXPECT_EQ(std::sscanf(r.console.c_str(), "%lld %lld", &m.microseconds, &m.peak_kib), 2) << r.console;
+  long long wall, faults;
+  EXPECT_EQ(std::sscanf(r.console.c_str(), "%lld %lld %lld %lld", &wall, &m.peak_kib, &faults,
+                        &m.microseconds),
+            4)
+      << r.console;
   std::string copy = folder.get("../copy.log");
   EXPECT_EQ(std::count(copy.begin(), copy.end(), '\n'), std::count(post.begin(), post.end(), '\n'));
   return m;
