@@ -1,7 +1,6 @@
 #include "selection/hvnr200.h"
 
 #include <algorithm>
-#include <cstring>
 #include <numeric>
 
 
@@ -75,9 +74,7 @@ void Hvnr200::index_verse_texts() {
   auto last = first + WORK_AREA.KCNT;
   std::iota(first, last, 1);
   std::sort(first, last, [this](std::uint16_t a, std::uint16_t b) {
-    // Texts of one width: their bytes alone order them, as compare_text would.
-    int order = std::memcmp(KAIKU_TABLE[a].T_TEXT_CMP.bytes.data(), KAIKU_TABLE[b].T_TEXT_CMP.bytes.data(),
-                            sizeof(KaikuEntry::T_TEXT_CMP));
+    int order = compare_verse_text(a, KAIKU_TABLE[b].T_TEXT_CMP.bytes.data());
     return order < 0 || (order == 0 && a < b);
   });
 }

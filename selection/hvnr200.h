@@ -15,6 +15,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "common/field.h"
@@ -251,6 +252,12 @@ struct Hvnr200 : ProgramBase {
   void store_verse();
   // Sorts verses_by_text for the verses loaded.
   void index_verse_texts();
+  // The index's order: verse `verse`'s comparison text against the 56 bytes at `text`,
+  // negative, zero or positive as memcmp. The texts are of one width: their bytes alone
+  // order them, as compare_text would.
+  int compare_verse_text(std::size_t verse, const char* text) const {
+    return std::memcmp(KAIKU_TABLE[verse].T_TEXT_CMP.bytes.data(), text, sizeof(KaikuEntry::T_TEXT_CMP));
+  }
   // read_selection_line once, then scan_selection_line until END_FLG is "END".
   void scan_posts();
   // The summary (MSG_30, MSG_31, MSG_32), the files closed, MSG_02 logged, the run log

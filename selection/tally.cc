@@ -1,7 +1,6 @@
 // Selection validation and tally: selectors in their slots, a point and a flag for every
 // valid selection line.
 #include <algorithm>
-#include <cstring>
 
 #include "selection/hvnr200.h"
 
@@ -121,16 +120,15 @@ void Hvnr200::tally_selection_line() {
 std::size_t Hvnr200::find_verse(const Text<78>& line) const {
   // Equal when the verse's 56 bytes match and the rest of the line is blank: a line with
   // more is no verse, and for the others the 56 bytes alone decide, in the index's order.
-  constexpr std::size_t kText = sizeof(KaikuEntry::T_TEXT_CMP);
-  if (!is_spaces(line.view().substr(kText))) return 0;
-  auto text_of = [this](std::uint16_t verse) { return KAIKU_TABLE[verse].T_TEXT_CMP.bytes.data(); };
+  if (!is_spaces(line.view().substr(sizeof(KaikuEntry::T_TEXT_CMP)))) return 0;
   // The lowest-numbered verse of the line's text is the first of that text in the index.
+  const char* text = line.bytes.data();
   auto last = verses_by_text.begin() + WORK_AREA.KCNT;
-  auto found = std::lower_bound(verses_by_text.begin(), last, line.bytes.data(),
-                                [&](std::uint16_t verse, const char* text) {
-                                  return std::memcmp(text_of(verse), text, kText) < 0;
+  auto found = std::lower_bound(verses_by_text.begin(), last, text,
+                                [this](std::uint16_t verse, const char* t) {
+                                  return compare_verse_text(verse, t) < 0;
                                 });
-  if (found != last && std::memcmp(text_of(*found), line.bytes.data(), kText) == 0) return *found;
+  if (found != last && compare_verse_text(*found, text) == 0) return *found;
   return 0;
 }
 
