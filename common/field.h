@@ -22,7 +22,8 @@ static_assert(sizeof("　") == 3 && "　"[0] == '\x81' && "　"[1] == '\x40',
 // Inline: most sources are literals, and a known length turns it into a few stores.
 inline void assign_text(std::span<char> target, std::string_view source) {
   std::size_t n = source.size() < target.size() ? source.size() : target.size();
-  if (n > 0) std::memcpy(target.data(), source.data(), n);
+  // A source that is the target's own first bytes is already in place.
+  if (n > 0 && source.data() != target.data()) std::memcpy(target.data(), source.data(), n);
   if (n < target.size()) std::memset(target.data() + n, ' ', target.size() - n);
 }
 // Text compare: unsigned bytes from the left, the shorter side counting as padded with

@@ -102,6 +102,11 @@ void stop_unless_done(Program& program, const RecordFile& file, Stop::Kind kind,
   program.stop({kind, error_text, file.status(), file.path()});
 }
 
+template <class Program>
+[[noreturn]] void stop_reading(Program& program, const RecordFile& file) {
+  program.stop({Stop::kRead, " READ ERROR ", file.status(), file.path(), file.path()});
+}
+
 // The one way a program reads a record: true with the next record of `file` in `record`,
 // false at the end of the input. A failed read (a fixed file's trailing part of a record
 // too) stops the run with the file-error report, "<path> READ ERROR <status>": going on
@@ -116,7 +121,25 @@ bool read_or_stop(Program& program, RecordFile& file, std::span<char> record) {
     case RecordFile::Read::kFailed:
       break;
   }
-  program.stop({Stop::kRead, " READ ERROR ", file.status(), file.path(), file.path()});
+  stop_reading(program, file);
+}
+
+// The same for a line of a text file taken as it lies (RecordFile::read_line): the line,
+// or nothing at the end of the input. Inline, as read_line's own way: the selection
+// posts run to thousands of lines.
+template <class Program>
+inline std::optional<std::string_view> read_line_or_stop(Program& program, RecordFile& file,
+                                                  std::span<char> spill) {
+  RecordFile::Line line = file.read_line(spill);
+  switch (line.read) {
+    case RecordFile::Read::kRecord:
+      return line.text;
+    case RecordFile::Read::kEnd:
+      return std::nullopt;
+    case RecordFile::Read::kFailed:
+      break;
+  }
+  stop_reading(program, file);
 }
 
 // The one way a program logs: `message` written with `mode`; an "NG" answer stops the

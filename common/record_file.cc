@@ -69,39 +69,35 @@ void RecordFile::open(Environment& env, const char* mode, bool for_input) {
 void RecordFile::fail(int error) { status_ = status_for(error, false); }
 
 RecordFile::Read RecordFile::read(std::span<char> record) {
+  if (kind_ == kLines) {
+    Line line = read_line(record);
+    if (line.read == Read::kRecord) assign_text(record, line.text);
+    return line.read;
+  }
   if (file_ == nullptr || !for_input_) {
     status_ = kStatusNotForInput;
     return Read::kFailed;
   }
-  if (kind_ == kFixed) {
-    errno = 0;
-    std::size_t got = std::fread(record.data(), 1, record.size(), file_);
-    if (got == record.size()) return record_read(record, got);
-    if (std::ferror(file_)) {
-      fail(errno);
-      return Read::kFailed;
-    }
-    if (got == 0) {
-      status_ = kStatusEnd;
-      return Read::kEnd;
-    }
-    status_ = kStatusShortRecord;
+  errno = 0;
+  std::size_t got = std::fread(record.data(), 1, record.size(), file_);
+  if (got == record.size()) return counted();
+  if (std::ferror(file_)) {
+    fail(errno);
     return Read::kFailed;
   }
-
-  // Most lines lie whole in the block read ahead, and are cut from it at once.
-  const char* from = ahead_.data() + ahead_next_;
-  if (const void* lf = std::memchr(from, '\n', ahead_end_ - ahead_next_)) {
-    std::size_t length = static_cast<std::size_t>(static_cast<const char*>(lf) - from);
-    ahead_next_ += length + 1;
-    if (length > 0 && from[length - 1] == '\r') --length;  // CR LF: the CR belongs to the line end
-    std::memcpy(record.data(), from, std::min(length, record.size()));
-    return record_read(record, length);
+  if (got == 0) {
+    status_ = kStatusEnd;
+    return Read::kEnd;
   }
-  return read_across_blocks(record);
+  status_ = kStatusShortRecord;
+  return Read::kFailed;
 }
 
-RecordFile::Read RecordFile::read_across_blocks(std::span<char> record) {
+RecordFile::Line RecordFile::read_across_blocks(std::span<char> spill) {
+  if (file_ == nullptr || !for_input_ || kind_ != kLines) {
+    status_ = kStatusNotForInput;
+    return {Read::kFailed};
+  }
   std::size_t length = 0;
   bool cr_last = false;
   bool line_end = false;
@@ -113,7 +109,7 @@ RecordFile::Read RecordFile::read_across_blocks(std::span<char> record) {
       std::optional<std::size_t> got = platform::read_some(file_, ahead_);
       if (!got) {
         fail(errno);
-        return Read::kFailed;
+        return {Read::kFailed};
       }
       if (*got == 0) break;
       ahead_next_ = 0;
@@ -125,25 +121,22 @@ RecordFile::Read RecordFile::read_across_blocks(std::span<char> record) {
       n = static_cast<std::size_t>(static_cast<const char*>(lf) - from);
       line_end = true;
     }
-    if (length < record.size())
-      std::memcpy(record.data() + length, from, std::min(n, record.size() - length));
+    if (length < spill.size())
+      std::memcpy(spill.data() + length, from, std::min(n, spill.size() - length));
     if (n > 0) cr_last = from[n - 1] == '\r';
     length += n;
     ahead_next_ += line_end ? n + 1 : n;
   }
   if (!line_end && length == 0) {
     status_ = kStatusEnd;
-    return Read::kEnd;
+    return {Read::kEnd};
   }
   if (line_end && cr_last) --length;
-  return record_read(record, length);
-}
-
-RecordFile::Read RecordFile::record_read(std::span<char> record, std::size_t length) {
-  if (length < record.size()) assign_text(record.subspan(length), {});
-  ++records_read_;
-  status_ = "00";
-  return Read::kRecord;
+  // Gathered lines are few: the rest of `spill` is made spaces, as a record's would be.
+  std::size_t kept = std::min(length, spill.size());
+  assign_text(spill.subspan(kept), {});
+  counted();
+  return {Read::kRecord, {spill.data(), kept}};
 }
 
 void RecordFile::write(std::span<const char> record, Flush flush) {
@@ -202,6 +195,7 @@ void RecordFile::close() {
   errno = 0;
   bool ok = std::fclose(file_) == 0;
   file_ = nullptr;
+  ahead_next_ = ahead_end_ = 0;  // what was read ahead is no line of a closed file
   if (ok)
     status_ = "00";
   else

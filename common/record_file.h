@@ -3,8 +3,10 @@
 // the status field bound at construction. The end of the input is no failure.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <span>
 
 #include "common/environment.h"
@@ -35,6 +37,26 @@ class RecordFile {
   // line without line end still counts. Fixed: a trailing part of a record is kFailed.
   // At the end of the input: kEnd, status "10", record unchanged.
   Read read(std::span<char> record);
+  // Lines only: the next line, as `read` takes it but not padded, and not copied when it
+  // lies whole in the block read ahead: `text` is then in the block, else in `spill` (cut
+  // to its width, spaces after it). It holds until the next read.
+  struct Line {
+    Read read;
+    std::string_view text = {};
+  };
+  Line read_line(std::span<char> spill) {
+    // Most lines lie whole in the block read ahead, and are taken from it at once. Inline:
+    // the selection posts run to thousands of lines. A file not open for reading lines
+    // has no block, and goes the long way, which says so.
+    const char* from = ahead_.data() + ahead_next_;
+    if (const void* lf = std::memchr(from, '\n', ahead_end_ - ahead_next_)) {
+      std::size_t length = static_cast<std::size_t>(static_cast<const char*>(lf) - from);
+      ahead_next_ += length + 1;
+      if (length > 0 && from[length - 1] == '\r') --length;  // CR LF: the CR belongs to the line end
+      return {counted(), {from, std::min(length, spill.size())}};
+    }
+    return read_across_blocks(spill);
+  }
   // When a record written reaches the file: before write returns, or with the next
   // flush, close or full buffer (for a file that one step writes whole: a failure then
   // shows at that write or at the flush).
@@ -54,11 +76,15 @@ class RecordFile {
  private:
   void open(Environment& env, const char* mode, bool for_input);
   void fail(int error);
-  // A line that runs past the block read ahead.
-  Read read_across_blocks(std::span<char> record);
-  // The end of every read of a record: `length` bytes of it in `record` (all of them,
-  // when it is longer), and spaces after them.
-  Read record_read(std::span<char> record, std::size_t length);
+  // A line that runs past the block read ahead, gathered into `spill`; any read of a
+  // file not open for reading lines.
+  Line read_across_blocks(std::span<char> spill);
+  // The end of every read of a record.
+  Read counted() {
+    ++records_read_;
+    status_ = "00";
+    return Read::kRecord;
+  }
 
   const char* path_;
   Kind kind_;

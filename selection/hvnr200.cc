@@ -80,7 +80,7 @@ void Hvnr200::index_verse_texts() {
 }
 
 void Hvnr200::scan_posts() {
-  read_selection_line();
+  read_selection_line(Chatter::kPass);
   while (WORK_AREA.END_FLG != "END") scan_selection_line();
   // No step closes a selection still open: its selections count, and nothing is said.
   if (observer != nullptr) observer->scan_ended(tally());

@@ -183,9 +183,8 @@ struct Hvnr200 : ProgramBase {
   ConstantArea CONSTANT_AREA;
   FstatusArea FSTATUS_AREA;
 
-  Text<78> TXT_REC;   // the line as read
-  Text<78> WI_REC;    // the same line without any ASCII or full-width space, when
-                      // the scan looks into it (read_selection_line)
+  Text<78> TXT_REC;   // the line as read, when the scan looks into it (read_selection_line)
+  Text<78> WI_REC;    // the same line without any ASCII or full-width space
   Text<16> W_SENSYA;  // the selector named by the current selection start
   KaiRec KAI_REC;
   OutRec OUT_REC;
@@ -273,24 +272,30 @@ struct Hvnr200 : ProgramBase {
   bool ascending() const { return WORK_AREA.ACC_SORT == "1"; }
 
   // --- Scanner (post_scanner.cc) ---
-  // Reads the next non-blank line into TXT_REC and WI_REC, counting every line in ICNT,
-  // and sets MSG_FLG. At the end of the input sets END_FLG to "END" and leaves WI_REC
-  // as it was. A failed read shows the file-error report and takes the abnormal end.
+  // Reads the next non-blank line, counting every line in ICNT, and sets MSG_FLG. At the
+  // end of the input sets END_FLG to "END" and leaves WI_REC as it was, or blank when
+  // lines were read on the way. A failed read shows the file-error report and takes the
+  // abnormal end.
   // Outside a selection, a line that cannot be a selection start is chatter whatever its
   // text: it is not normalised, and WI_REC is left blank, which every step takes for
-  // chatter as it would the line.
-  void read_selection_line();
+  // chatter as it would the line. With Chatter::kPass it is passed over here, told as
+  // scan_selection_line would tell it, and the next line read. TXT_REC takes a line the
+  // scan looks into (normalised into WI_REC), and every line when the scan is watched.
+  enum class Chatter { kReturn, kPass };
+  void read_selection_line(Chatter chatter);
+  // line_number and MSG_FLG for the line just read.
+  void mark_line(std::string_view as_read);
   // Whether `as_read` is blank, and whether it may be a selection start, from its last
   // bytes alone: most lines are neither, and are never normalised.
-  Glance glance(const Text<78>& as_read) const;
+  Glance glance(std::string_view as_read) const;
+  // The same, going back from the end of the text over what normalising leaves out.
+  Glance glance_back(std::string_view text) const;
   // WI_REC from TXT_REC (see normalise).
   void normalise_selection_line();
   // `line` as the scan examines it: every full-width space (81 40, at any byte offset) of
   // `as_read` made two spaces there, then all spaces left out. A line that normalises to
   // spaces only is blank: read and counted, never examined.
   void normalise(const Text<78>& as_read, Text<78>& line) const;
-  // True when TXT_REC, as read, begins with five digits, "/" and five digits.
-  bool is_post_header() const;
   bool is_end_marker() const;  // WI_REC is "以上" alone
   bool is_end_marker(const Text<78>& line) const;  // the same of `line`, normalised
   // Handles the current line (opens, tallies, closes a selection) and reads the next.

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -50,46 +51,68 @@ std::uint32_t left_out(const char* p, const std::array<char, 2>& pair) {
 // A line with room after it for the sixteen bytes taken at a time: past the record
 // everything is a space.
 using Padded = std::array<char, 96>;
-Padded padded(const Text<78>& line) {
+Padded padded(std::string_view line) {
   Padded in;
-  std::memcpy(in.data(), line.bytes.data(), line.bytes.size());
-  std::memset(in.data() + line.bytes.size(), ' ', in.size() - line.bytes.size());
+  std::memcpy(in.data(), line.data(), line.size());
+  std::memset(in.data() + line.size(), ' ', in.size() - line.size());
   return in;
 }
 
 }  // namespace
 
-void Hvnr200::read_selection_line() {
-  for (;;) {
-    if (!read_or_stop(*this, TXT_FILE, TXT_REC.bytes)) {
+void Hvnr200::read_selection_line(Chatter chatter) {
+  std::string_view as_read;
+  for (bool read = false;; read = true) {
+    std::optional<std::string_view> line = read_line_or_stop(*this, TXT_FILE, TXT_REC.bytes);
+    if (!line) {
+      // The lines read on the way were blank or chatter, and leave WI_REC blank.
+      if (read) WI_REC = "";
       WORK_AREA.END_FLG = "END";
       return;
     }
     ++WORK_AREA.ICNT;
-    tell(observer, &ScanObserver::line_read, TXT_FILE.records_read(), TXT_REC.view());
-    glanced = glance(TXT_REC);
-    // Outside a selection only a start is looked into: a blank line, or any other that
-    // cannot be a start, is left blank in WI_REC.
-    if (!glanced.blank && (WORK_AREA.MODE_FLG == "SEN" || glanced.may_start)) {
+    as_read = *line;
+    // TXT_REC takes the line when it is looked into, or watched.
+    if (observer != nullptr) {
+      TXT_REC = as_read;
+      observer->line_read(TXT_FILE.records_read(), TXT_REC.view());
+    }
+    glanced = glance(as_read);
+    if (glanced.blank) continue;
+    // Outside a selection only a start is looked into: any other line is chatter, left
+    // blank in WI_REC.
+    if (WORK_AREA.MODE_FLG == "SEN" || glanced.may_start) {
+      TXT_REC = as_read;
       normalise_selection_line();
       break;
     }
-    WI_REC = "";
-    if (!glanced.blank) break;
+    if (chatter == Chatter::kReturn) {
+      WI_REC = "";
+      break;
+    }
+    // Passed over here as scan_selection_line would pass it: most lines are chatter.
+    if (observer != nullptr) {
+      WI_REC = "";
+      mark_line(as_read);
+      tell_fate(ScannedLine::kChatter, 0);
+    }
   }
+  mark_line(as_read);
+}
+
+void Hvnr200::mark_line(std::string_view as_read) {
   line_number = TXT_FILE.records_read();
-  if (is_post_header()) {
+  if (is_post_header(as_read)) {
     WORK_AREA.MSG_FLG = "NEW";
   } else {
     WORK_AREA.MSG_FLG = "";
   }
 }
 
-Glance Hvnr200::glance(const Text<78>& as_read) const {
-  // The bytes normalise would keep, the last first: sixteen bytes at a time from the end,
-  // as normalise takes them from the start.
+Glance Hvnr200::glance(std::string_view as_read) const {
+  // The bytes normalise would keep, the last first.
   const std::array<char, 2>& pair = CONSTANT_AREA.ZEN_SP.bytes;
-  const std::array<char, 78>& b = as_read.bytes;
+  const char* b = as_read.data();
   const std::size_t length = trimmed_length(as_read);
   const auto& ku = CONSTANT_AREA.KNJ_KU_R;
   // Most lines end in two bytes kept, neither a space nor a byte of a pair: when they are
@@ -99,7 +122,14 @@ Glance Hvnr200::glance(const Text<78>& as_read) const {
       !(b[length - 3] == pair[0] && b[length - 2] == pair[1]) &&
       !(b[length - 2] == ku.KNJ_KU1 && b[length - 1] == ku.KNJ_KU2))
     return {.may_start = may_end_as_start({&b[length - 2], 2})};
+  return glance_back(as_read.substr(0, length));
+}
 
+Glance Hvnr200::glance_back(std::string_view as_read) const {
+  // Sixteen bytes at a time from the end, as normalise takes them from the start.
+  const std::array<char, 2>& pair = CONSTANT_AREA.ZEN_SP.bytes;
+  const std::size_t length = as_read.size();
+  const auto& ku = CONSTANT_AREA.KNJ_KU_R;
   const Padded in = padded(as_read);
   std::size_t i = (length + 15) / 16 * 16;
   std::uint32_t keep = 0;  // of the sixteen bytes at i, those kept and not yet taken
@@ -154,8 +184,6 @@ void Hvnr200::normalise(const Text<78>& as_read, Text<78>& line) const {
   std::memcpy(line.bytes.data(), out.data(), line.bytes.size());
 }
 
-bool Hvnr200::is_post_header() const { return hvnr200::is_post_header(TXT_REC); }
-
 bool Hvnr200::is_end_marker() const { return is_end_marker(WI_REC); }
 
 bool Hvnr200::is_end_marker(const Text<78>& line) const { return line == kEndMarker; }
@@ -190,12 +218,12 @@ void Hvnr200::scan_selection_line() {
     tally_selection_line();
   }
 
-  if (WORK_AREA.END_FLG != "END") read_selection_line();
+  if (WORK_AREA.END_FLG != "END") read_selection_line(Chatter::kPass);
 }
 
 void Hvnr200::skip_to_post_header(ScannedLine::Fate why) {
   while (WORK_AREA.MSG_FLG != "NEW" && WORK_AREA.END_FLG != "END") {
-    read_selection_line();
+    read_selection_line(Chatter::kReturn);
     if (WORK_AREA.MSG_FLG != "NEW" && WORK_AREA.END_FLG != "END") tell_line(why);
   }
 }

@@ -8,6 +8,7 @@
 
 #include "common/tests/run_folder.h"
 #include "selection/hvnr200.h"
+#include "selection/post_header.h"
 
 namespace hvn::hvnr200 {
 namespace {
@@ -57,7 +58,7 @@ TEST(Hvnr200Scanner, NormalisesAndRecognisesLines) {
     p->TXT_REC = c.line;
     p->normalise_selection_line();
     EXPECT_EQ(hex(p->WI_REC), hex(Text<78>(c.wi_rec)));
-    EXPECT_EQ(p->is_post_header(), c.header);
+    EXPECT_EQ(is_post_header(p->TXT_REC), c.header);
     EXPECT_EQ(p->is_end_marker(), c.end_marker);
   }
 }
@@ -105,7 +106,7 @@ TEST(Hvnr200Scanner, GlancesAsNormalisingWouldTell) {
       line.push_back(kBytes[(seed >> 16) % sizeof kBytes]);
     }
     p->TXT_REC = line;
-    Glance glance = p->glance(p->TXT_REC);
+    Glance glance = p->glance(p->TXT_REC.view());
     p->normalise_selection_line();
     ASSERT_EQ(glance.blank, p->WI_REC.is_spaces()) << hex(line);
     Text<78> examined = p->WI_REC;
