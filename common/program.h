@@ -102,6 +102,7 @@ void stop_unless_done(Program& program, const RecordFile& file, Stop::Kind kind,
   program.stop({kind, error_text, file.status(), file.path()});
 }
 
+// The file-error report of a failed read, "<path> READ ERROR <status>", and the stop.
 template <class Program>
 [[noreturn]] void stop_reading(Program& program, const RecordFile& file) {
   program.stop({Stop::kRead, " READ ERROR ", file.status(), file.path(), file.path()});

@@ -125,12 +125,12 @@ Glance Hvnr200::glance(std::string_view as_read) const {
   return glance_back(as_read.substr(0, length));
 }
 
-Glance Hvnr200::glance_back(std::string_view as_read) const {
+Glance Hvnr200::glance_back(std::string_view text) const {
   // Sixteen bytes at a time from the end, as normalise takes them from the start.
   const std::array<char, 2>& pair = CONSTANT_AREA.ZEN_SP.bytes;
-  const std::size_t length = as_read.size();
+  const std::size_t length = text.size();
   const auto& ku = CONSTANT_AREA.KNJ_KU_R;
-  const Padded in = padded(as_read);
+  const Padded in = padded(text);
   std::size_t i = (length + 15) / 16 * 16;
   std::uint32_t keep = 0;  // of the sixteen bytes at i, those kept and not yet taken
   std::array<char, 6> end;
