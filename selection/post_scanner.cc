@@ -90,11 +90,12 @@ void Hvnr200::read_selection_line(Chatter chatter) {
       WI_REC = "";
       break;
     }
-    // Passed over here as scan_selection_line would pass it: most lines are chatter.
+    // Passed over here, most lines being chatter: what scan_selection_line would do with
+    // it is to tell it so, and only a watcher hears that.
     if (observer != nullptr) {
       WI_REC = "";
       mark_line(as_read);
-      tell_fate(ScannedLine::kChatter, 0);
+      detect_selection_start();
     }
   }
   mark_line(as_read);
