@@ -98,8 +98,9 @@ void Hvnr200::terminate_run() {
     count_error();
   }
   if (WORK_AREA.ERR_CNT > 0) {
-    // Two positions: a count above 99 shows as 99, never as its last two digits.
-    MSG_32.M32_ERRCNT = std::min<std::uint32_t>(WORK_AREA.ERR_CNT, 99);
+    // A count the field cannot show shows as its largest, never as its last digits.
+    MSG_32.M32_ERRCNT =
+        std::min(std::uint32_t{WORK_AREA.ERR_CNT}, Counter<sizeof(MSG_32.M32_ERRCNT)>::kMax);
     report(32);
   }
 
@@ -117,7 +118,7 @@ void Hvnr200::terminate_run() {
 }
 
 void Hvnr200::count_error() {
-  if (WORK_AREA.ERR_CNT < Counter<3>::kMax) ++WORK_AREA.ERR_CNT;
+  if (WORK_AREA.ERR_CNT < decltype(WORK_AREA.ERR_CNT)::kMax) ++WORK_AREA.ERR_CNT;
 }
 
 void Hvnr200::stop(const Stop& why) {

@@ -20,9 +20,6 @@ namespace {
 constexpr std::string_view kEndMarker = "以上";
 constexpr std::string_view kQuoteMarkers[] = {"＞", "〉", "≫", "》", "｜"};
 
-// A name longer than this does not fit W_SENSYA: the line is no selection start.
-constexpr std::size_t kNameMax = 16;
-
 // Which of the 16 bytes at `p` the scan leaves out, as a mask: every space, and both
 // bytes of every full-width space (`pair`) wherever it starts, its second byte being
 // bit 16 when it is p[16]. Reads p[0] to p[16].
@@ -190,7 +187,7 @@ bool Hvnr200::is_end_marker() const { return is_end_marker(WI_REC); }
 bool Hvnr200::is_end_marker(const Text<78>& line) const { return line == kEndMarker; }
 
 void Hvnr200::scan_selection_line() {
-  if (WORK_AREA.SCNT == 5 && !is_end_marker()) {
+  if (WORK_AREA.SCNT == kSelectionsPerPost && !is_end_marker()) {
     // A sixth line that is no end marker: the selection is over, quietly counted as
     // finished, and the rest of the post is no one's selection.
     if (observer != nullptr) fifth_ended_at = line_number;
@@ -267,7 +264,8 @@ SelectionStart Hvnr200::examine_start(Text<78>& line) const {
   if (name_length < 2) return {SelectionStart::kNameTooShort, name_length};
   // The quote mark is tested first: a quoted start is refused whatever its name.
   if (starts_with_quote_marker(line)) return {SelectionStart::kQuoted, name_length};
-  if (name_length > kNameMax) return {SelectionStart::kNameTooLong, name_length};
+  // A name that does not fit W_SENSYA makes no selection start.
+  if (name_length > sizeof(W_SENSYA)) return {SelectionStart::kNameTooLong, name_length};
   return {SelectionStart::kTaken, name_length};
 }
 
