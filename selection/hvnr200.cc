@@ -127,6 +127,11 @@ void Hvnr200::stop(const Stop& why) {
   abnormal_end();
 }
 
+void Hvnr200::tell_line_read(std::string_view as_read) {
+  TXT_REC = as_read;
+  observer->line_read(TXT_FILE.records_read(), TXT_REC.view());
+}
+
 void Hvnr200::tell_fate(ScannedLine::Fate fate, std::size_t value) const {
   ScannedLine line;
   line.number = line_number;
