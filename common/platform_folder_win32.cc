@@ -1,6 +1,6 @@
 // The platform layer on Windows, its part that the organiser's side shares: the
 // running program's folder by its wide name, and the libraries loaded from it. Apart
-// from platform_win32.cc, whose console set-up before main is the programs' alone.
+// from platform_win32.cc, whose console is the programs'.
 #include <windows.h>
 
 #include <cstdio>
