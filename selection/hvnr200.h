@@ -3,9 +3,10 @@
 // rules of the gathering, and writes the tally files that HVNR300 turns into the result.
 //
 // All state lives in the named blocks below; the steps act on it. The outer steps
-// (start-up, verse loading, termination) are in hvnr200.cc, the line scanner in post_scanner.cc, the
-// validation and tally in tally.cc, the tally files in tally_files.cc and the messages
-// in run_messages.cc. Every fatal condition goes through stop() to abnormal_end().
+// (start-up, verse loading, termination) are in hvnr200.cc, the line scanner in
+// post_scanner.cc, the validation and tally in tally.cc, the tally files in
+// tally_files.cc and the messages in run_messages.cc. Every fatal condition goes through
+// stop() to abnormal_end().
 //
 // A driver may watch the scan through a ScanObserver (scan_observer.h): HVNR200 tells it
 // what it decides, where it decides, with the facts it decided on. Nothing HVNR200 does
@@ -255,7 +256,8 @@ struct Hvnr200 : ProgramBase {
   // negative, zero or positive as memcmp. The texts are of one width: their bytes alone
   // order them, as compare_text would.
   int compare_verse_text(std::size_t verse, const char* text) const {
-    return std::memcmp(KAIKU_TABLE[verse].T_TEXT_CMP.bytes.data(), text, sizeof(KaikuEntry::T_TEXT_CMP));
+    const auto& compared = KAIKU_TABLE[verse].T_TEXT_CMP;
+    return std::memcmp(compared.bytes.data(), text, sizeof compared);
   }
   // read_selection_line once, then scan_selection_line until END_FLG is "END".
   void scan_posts();

@@ -272,9 +272,8 @@ bool Hvnr200::may_end_as_start(std::string_view end) const {
   // The cut blanks the 句 that ends the text, or one before its end, which leaves the
   // end as it was: so only these end in 選 once cut.
   const std::size_t n = end.size();
-  auto sen_at = [&](std::size_t p) {
-    return end[p] == CONSTANT_AREA.KNJ_SEN_R.KNJ_SEN1 && end[p + 1] == CONSTANT_AREA.KNJ_SEN_R.KNJ_SEN2;
-  };
+  const auto& sen = CONSTANT_AREA.KNJ_SEN_R;
+  auto sen_at = [&](std::size_t p) { return end[p] == sen.KNJ_SEN1 && end[p + 1] == sen.KNJ_SEN2; };
   return (n >= 2 && sen_at(n - 2)) ||
          (n >= 6 && sen_at(n - 4) && end[n - 2] == CONSTANT_AREA.KNJ_KU_R.KNJ_KU1 &&
           end[n - 1] == CONSTANT_AREA.KNJ_KU_R.KNJ_KU2);
