@@ -121,7 +121,7 @@ void Hvnr300::write_name_lines() {
       }
     }
     // A name ends at its first ASCII space; a full-width space does not end it.
-    const Text<16>& name = NAM_REC.NAM_TABLE[WORK_AREA.SS2].NAM_NAME;
+    const auto& name = NAM_REC.NAM_TABLE[WORK_AREA.SS2].NAM_NAME;
     for (WORK_AREA.IX2 = 1; WORK_AREA.IX2 <= sizeof(name) && name.bytes[WORK_AREA.IX2 - 1] != ' ';
          ++WORK_AREA.IX2)
       place(TXT_04.bytes, WORK_AREA.IX1, {&name.bytes[WORK_AREA.IX2 - 1], 1});
