@@ -20,7 +20,8 @@ bool each_chunk(const char* path, Take take) {
   if (in == nullptr) return false;
   std::string chunk(kChunk, '\0');
   std::size_t n;
-  while ((n = std::fread(chunk.data(), 1, chunk.size(), in)) > 0) take(std::string_view(chunk).substr(0, n));
+  while ((n = std::fread(chunk.data(), 1, chunk.size(), in)) > 0)
+    take(std::string_view(chunk).substr(0, n));
   bool read = !std::ferror(in);
   std::fclose(in);
   return read;

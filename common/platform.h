@@ -1,5 +1,7 @@
-// What the programs need of the system besides plain files. CMake compiles one of
-// platform_posix.cc or platform_win32.cc; nothing else in the project knows which.
+// What every process of the system needs of it besides plain files: its start-up, the
+// console's line end, the libraries beside it, the local time. CMake compiles
+// platform_posix.cc, or on Windows platform_win32.cc and platform_folder_win32.cc;
+// nothing else in the project knows which.
 #pragma once
 
 #include <cstddef>
@@ -9,9 +11,20 @@
 
 namespace hvn::platform {
 
+// How a process of the system has its console: as the programs and hvn_check show and
+// read it, Shift-JIS bytes as they are; or left as it is, for hvn_gather, which writes
+// and reads it through a layer of its own.
+enum class Console { kShiftJis, kAsItIs };
+// Sets the process up; each main calls it first, before anything is shown, read or
+// opened. On Linux a standard stream the process was started without is opened on the
+// null device for reading only: the console then reads as ended and refuses every write,
+// as a closed one does, and no file opened later takes its number. On Windows, for
+// kShiftJis, the console shows and reads code page 932, and standard input and output
+// pass bytes as they are.
+void set_up(Console console);
+
 // What ends a line on the console and in text-line files. The console itself is the
-// standard output and input through stdio, which the platform layer sets up before main
-// to pass bytes as they are.
+// standard output and input through stdio, as set_up leaves them.
 extern const char kLineEnd[];
 
 // The file that takes every write and keeps nothing: "/dev/null", "NUL".

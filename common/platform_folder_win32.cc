@@ -1,6 +1,6 @@
 // The platform layer on Windows, its part that the organiser's side shares: the
 // running program's folder by its wide name, and the libraries loaded from it. Apart
-// from platform_win32.cc, whose console set-up before main is the programs' alone.
+// from platform_win32.cc, whose console is the programs'.
 #include <windows.h>
 
 #include <cstdio>
@@ -37,26 +37,27 @@ bool find_program_folder() {
   return true;
 }
 
+// The folder in code page `page`, written into `folder` the first time; null when the
+// system cannot tell it, or it does not fit.
+const char* folder_in(UINT page, char* folder, int size) {
+  if (folder[0] != '\0') return folder;
+  if (find_program_folder() && narrow(page, g_program_folder, folder, size)) return folder;
+  folder[0] = '\0';
+  return nullptr;
+}
+
 }  // namespace
 
 const char* program_folder() {
   // Shown in code page 932, the console's, which the programs set: a character it lacks
   // shows as '?'. A folder with a Japanese name then shows as it is on any system.
   static char folder[sizeof g_program_folder];
-  if (folder[0] == '\0' && (!find_program_folder() || !narrow(932, g_program_folder, folder, sizeof folder))) {
-    folder[0] = '\0';
-    return nullptr;
-  }
-  return folder;
+  return folder_in(932, folder, sizeof folder);
 }
 
 const char* program_folder_utf8() {
   static char folder[sizeof g_program_folder * 2];
-  if (folder[0] == '\0' && (!find_program_folder() || !narrow(CP_UTF8, g_program_folder, folder, sizeof folder))) {
-    folder[0] = '\0';
-    return nullptr;
-  }
-  return folder;
+  return folder_in(CP_UTF8, folder, sizeof folder);
 }
 
 namespace {

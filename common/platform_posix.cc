@@ -15,20 +15,15 @@ namespace hvn::platform {
 
 namespace {
 
-// Before main, in every process of the system (hvn_gather's too): a standard stream the
-// process was started without is opened on /dev/null for reading only. The console then
-// reads as ended and refuses every write, as a closed one does, and no file opened later
-// takes its number: console output would land in it.
-struct StandardStreams {
-  StandardStreams() {
-    for (int fd = 0; fd <= 2; ++fd)
-      if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) open("/dev/null", O_RDONLY);
-  }
-} standard_streams;
-
 char g_load_error[512];  // why the last load_library failed
 
 }  // namespace
+
+void set_up(Console /*console*/) {
+  // Lowest number first: each open takes the lowest free one, the stream's own.
+  for (int fd = 0; fd <= 2; ++fd)
+    if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) open("/dev/null", O_RDONLY);
+}
 
 const char kLineEnd[] = "\n";
 const char kNullDevice[] = "/dev/null";

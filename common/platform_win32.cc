@@ -1,6 +1,5 @@
 // The platform layer on Windows: the console in code page 932, bytes passed as they are.
-// The program's folder and the libraries loaded from it are platform_folder_win32.cc's,
-// which the organiser's side takes too without this console set-up.
+// The program's folder and the libraries loaded from it are platform_folder_win32.cc's.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -11,20 +10,14 @@
 
 namespace hvn::platform {
 
-namespace {
-
-// Before main: the console shows and reads Shift-JIS, and no stream translates line
-// ends (the programs write CR LF themselves and strip it when reading).
-struct ConsoleSetup {
-  ConsoleSetup() {
-    SetConsoleOutputCP(932);
-    SetConsoleCP(932);
-    _setmode(_fileno(stdout), _O_BINARY);
-    _setmode(_fileno(stdin), _O_BINARY);
-  }
-} console_setup;
-
-}  // namespace
+void set_up(Console console) {
+  if (console == Console::kAsItIs) return;
+  // The programs write CR LF themselves and strip it when reading.
+  SetConsoleOutputCP(932);
+  SetConsoleCP(932);
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stdin), _O_BINARY);
+}
 
 const char kLineEnd[] = "\r\n";
 const char kNullDevice[] = "NUL";

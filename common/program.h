@@ -45,6 +45,7 @@ struct Stop {
   std::string_view status = {};  // the file's status
   const char* path = nullptr;    // the file, for kOpen, kRead and kWrite
   std::string_view before = {};
+  bool logged = false;  // the line is logged too, once shown (HVNR100's overflow)
 };
 
 struct ProgramBase {

@@ -52,7 +52,8 @@ class RecordFile {
     if (const void* lf = std::memchr(from, '\n', ahead_end_ - ahead_next_)) {
       std::size_t length = static_cast<std::size_t>(static_cast<const char*>(lf) - from);
       ahead_next_ += length + 1;
-      if (length > 0 && from[length - 1] == '\r') --length;  // CR LF: the CR belongs to the line end
+      // CR LF: the CR belongs to the line end.
+      if (length > 0 && from[length - 1] == '\r') --length;
       return {counted(), {from, std::min(length, spill.size())}};
     }
     return read_across_blocks(spill);

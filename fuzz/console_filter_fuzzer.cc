@@ -16,7 +16,12 @@ namespace {
 bool plain_utf8(std::string_view shown) {
   for (std::size_t i = 0; i < shown.size();) {
     auto b = static_cast<unsigned char>(shown[i]);
-    std::size_t length = b < 0x80 ? 1 : b < 0xC2 ? 0 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : b < 0xF5 ? 4 : 0;
+    std::size_t length = b < 0x80   ? 1
+                         : b < 0xC2 ? 0
+                         : b < 0xE0 ? 2
+                         : b < 0xF0 ? 3
+                         : b < 0xF5 ? 4
+                                    : 0;
     if (length == 0 || i + length > shown.size()) return false;
     if (length == 1 && ((b < 0x20 && b != '\n') || b == 0x7F)) return false;
     if (length == 2 && b == 0xC2 && static_cast<unsigned char>(shown[i + 1]) < 0xA0) return false;
@@ -30,7 +35,8 @@ bool plain_utf8(std::string_view shown) {
 std::string shown_in_pieces(std::string_view console, std::size_t piece) {
   hvn::text::ConsoleFilter filter({{"\x83\x4C\x81\x5B: ", "1"}, {"? ", "2"}});  // "キー: "
   std::string shown;
-  for (std::size_t i = 0; i < console.size(); i += piece) shown += filter.feed(console.substr(i, piece));
+  for (std::size_t i = 0; i < console.size(); i += piece)
+    shown += filter.feed(console.substr(i, piece));
   return shown + filter.finish();
 }
 

@@ -106,7 +106,8 @@ int main(int argc, char** argv) {
       if (end == std::string::npos) return fail("raw string without its end");
       end += close.size();
       for (std::size_t k = i; k < end; ++k) {
-        if (static_cast<unsigned char>(src[k]) >= 0x80) return fail("raw string with non-ASCII text");
+        if (static_cast<unsigned char>(src[k]) >= 0x80)
+          return fail("raw string with non-ASCII text");
         line += src[k] == '\n';
       }
       out.append(src, i, end - i);

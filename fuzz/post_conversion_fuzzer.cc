@@ -45,7 +45,8 @@ bool all_shift_jis(std::string_view copy) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   std::string_view post(reinterpret_cast<const char*>(data) + 1, size - 1);
-  hvn::text::Encoding from = data[0] & 1 ? hvn::text::Encoding::kShiftJis : hvn::text::Encoding::kUtf8;
+  using hvn::text::Encoding;
+  Encoding from = data[0] & 1 ? Encoding::kShiftJis : Encoding::kUtf8;
   std::size_t piece = 1 + (data[0] >> 1);
 
   hvn::text::PostConverter whole(from), cut(from);

@@ -16,6 +16,10 @@ void place(std::span<char> line, Counter<3>& position, std::string_view bytes) {
   }
 }
 
+// A name line is written once a separator reaches this byte: no name begins with more
+// than 60 bytes of its line filled.
+constexpr std::uint32_t kNameLineWrap = 61;
+
 bool is_set(char flag) { return flag >= '1' && flag <= '9'; }
 
 // O_LNG as recorded; when it is no number, the stored text without its trailing spaces,
@@ -110,15 +114,15 @@ void Hvnr300::write_name_lines() {
       place(TXT_04.bytes, WORK_AREA.IX1, CONSTANT_AREA.KNJ_KL);
     } else {
       place(TXT_04.bytes, WORK_AREA.IX1, CONSTANT_AREA.KNJ_P);
-      if (WORK_AREA.IX1 >= 61) {  // wrap: the next name starts after two spaces
+      if (WORK_AREA.IX1 >= kNameLineWrap) {  // the next name starts after two spaces
         write_out(TXT_04);
         TXT_04 = "";
         WORK_AREA.IX1 = 2;
       }
     }
     // A name ends at its first ASCII space; a full-width space does not end it.
-    const Text<16>& name = NAM_REC.NAM_TABLE[WORK_AREA.SS2].NAM_NAME;
-    for (WORK_AREA.IX2 = 1; WORK_AREA.IX2 <= 16 && name.bytes[WORK_AREA.IX2 - 1] != ' ';
+    const auto& name = NAM_REC.NAM_TABLE[WORK_AREA.SS2].NAM_NAME;
+    for (WORK_AREA.IX2 = 1; WORK_AREA.IX2 <= sizeof(name) && name.bytes[WORK_AREA.IX2 - 1] != ' ';
          ++WORK_AREA.IX2)
       place(TXT_04.bytes, WORK_AREA.IX1, {&name.bytes[WORK_AREA.IX2 - 1], 1});
   }

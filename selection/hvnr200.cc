@@ -98,8 +98,9 @@ void Hvnr200::terminate_run() {
     count_error();
   }
   if (WORK_AREA.ERR_CNT > 0) {
-    // Two positions: a count above 99 shows as 99, never as its last two digits.
-    MSG_32.M32_ERRCNT = std::min<std::uint32_t>(WORK_AREA.ERR_CNT, 99);
+    // A count the field cannot show shows as its largest, never as its last digits.
+    MSG_32.M32_ERRCNT =
+        std::min(std::uint32_t{WORK_AREA.ERR_CNT}, Counter<sizeof(MSG_32.M32_ERRCNT)>::kMax);
     report(32);
   }
 
@@ -117,13 +118,18 @@ void Hvnr200::terminate_run() {
 }
 
 void Hvnr200::count_error() {
-  if (WORK_AREA.ERR_CNT < Counter<3>::kMax) ++WORK_AREA.ERR_CNT;
+  if (WORK_AREA.ERR_CNT < decltype(WORK_AREA.ERR_CNT)::kMax) ++WORK_AREA.ERR_CNT;
 }
 
 void Hvnr200::stop(const Stop& why) {
   show_stop(why);
   tell(observer, &ScanObserver::ended_abnormally, why);
   abnormal_end();
+}
+
+void Hvnr200::tell_line_read(std::string_view as_read) {
+  TXT_REC = as_read;
+  observer->line_read(TXT_FILE.records_read(), TXT_REC.view());
 }
 
 void Hvnr200::tell_fate(ScannedLine::Fate fate, std::size_t value) const {

@@ -3,9 +3,10 @@
 // rules of the gathering, and writes the tally files that HVNR300 turns into the result.
 //
 // All state lives in the named blocks below; the steps act on it. The outer steps
-// (start-up, verse loading, termination) are in hvnr200.cc, the line scanner in post_scanner.cc, the
-// validation and tally in tally.cc, the tally files in tally_files.cc and the messages
-// in run_messages.cc. Every fatal condition goes through stop() to abnormal_end().
+// (start-up, verse loading, termination) are in hvnr200.cc, the line scanner in
+// post_scanner.cc, the validation and tally in tally.cc, the tally files in
+// tally_files.cc and the messages in run_messages.cc. Every fatal condition goes through
+// stop() to abnormal_end().
 //
 // A driver may watch the scan through a ScanObserver (scan_observer.h): HVNR200 tells it
 // what it decides, where it decides, with the facts it decided on. Nothing HVNR200 does
@@ -255,7 +256,8 @@ struct Hvnr200 : ProgramBase {
   // negative, zero or positive as memcmp. The texts are of one width: their bytes alone
   // order them, as compare_text would.
   int compare_verse_text(std::size_t verse, const char* text) const {
-    return std::memcmp(KAIKU_TABLE[verse].T_TEXT_CMP.bytes.data(), text, sizeof(KaikuEntry::T_TEXT_CMP));
+    const auto& compared = KAIKU_TABLE[verse].T_TEXT_CMP;
+    return std::memcmp(compared.bytes.data(), text, sizeof compared);
   }
   // read_selection_line once, then scan_selection_line until END_FLG is "END".
   void scan_posts();
@@ -285,10 +287,13 @@ struct Hvnr200 : ProgramBase {
   void read_selection_line(Chatter chatter);
   // line_number and MSG_FLG for the line just read.
   void mark_line(std::string_view as_read);
-  // Whether `as_read` is blank, and whether it may be a selection start, from its last
-  // bytes alone: most lines are neither, and are never normalised.
+  // What normalising `as_read` and may_end_as_start would tell of it, from the last bytes
+  // normalising would keep, found by the same rule of what it leaves out: whether it is
+  // blank, and whether it may be a selection start. Most lines end in two bytes kept that
+  // are no 句, and those alone tell.
   Glance glance(std::string_view as_read) const;
-  // The same, going back from the end of the text over what normalising leaves out.
+  // The same of a line without its trailing spaces, going back from its end sixteen
+  // bytes at a time.
   Glance glance_back(std::string_view text) const;
   // WI_REC from TXT_REC (see normalise).
   void normalise_selection_line();
@@ -307,9 +312,10 @@ struct Hvnr200 : ProgramBase {
   void detect_selection_start();
   // What `line` (normalised) is as a selection start, after the 句 of its last "選句"
   // that begins at offset 2 or later is blanked in place: "選" (the bytes 91 49, wherever
-  // they stand) must end it, after a name of two to sixteen bytes, and it must not begin
-  // with a quote mark. What is shown and logged of a selection start is the line after
-  // the cut. A line that could not end in 選 even once cut is none, and is left uncut.
+  // they stand) must end it, after a name of two bytes or more that fits W_SENSYA, and
+  // it must not begin with a quote mark. What is shown and logged of a selection start
+  // is the line after the cut. A line that could not end in 選 even once cut
+  // (may_end_as_start) is none, and is left uncut.
   SelectionStart examine_start(Text<78>& line) const;
   // Whether a normalised text whose last six bytes (all of it when shorter) are `end`
   // may be a selection start: only one that ends in 選, or in a 選句 at offset 2 or
@@ -369,6 +375,11 @@ struct Hvnr200 : ProgramBase {
     if (observer != nullptr) tell_fate(fate, value);
   }
   void tell_fate(ScannedLine::Fate fate, std::size_t value) const;
+  // Tells the observer of a line read, as TXT_REC then takes it.
+  void tell_read(std::string_view as_read) {
+    if (observer != nullptr) tell_line_read(as_read);
+  }
+  void tell_line_read(std::string_view as_read);
   ScanTally tally() const;
 };
 

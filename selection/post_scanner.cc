@@ -20,48 +20,62 @@ namespace {
 constexpr std::string_view kEndMarker = "以上";
 constexpr std::string_view kQuoteMarkers[] = {"＞", "〉", "≫", "》", "｜"};
 
-// A name longer than this does not fit W_SENSYA: the line is no selection start.
-constexpr std::size_t kNameMax = 16;
+// What normalising leaves out, stated once for one byte and for sixteen: a space, and
+// either byte of a full-width space (`pair`) wherever it starts. `is(k, byte)` tells
+// whether the byte k places after the one judged (k from -1 to 1) is `byte`: a bool for
+// one byte, a mask for sixteen side by side.
+template <class Is>
+[[gnu::always_inline]] inline auto left_out_where(Is is, const std::array<char, 2>& pair) {
+  return is(0, ' ') | (is(0, pair[0]) & is(1, pair[1])) | (is(-1, pair[0]) & is(0, pair[1]));
+}
 
-// Which of the 16 bytes at `p` the scan leaves out, as a mask: every space, and both
-// bytes of every full-width space (`pair`) wherever it starts, its second byte being
-// bit 16 when it is p[16]. Reads p[0] to p[16].
+// Which of the sixteen bytes at `p` normalising leaves out, as a mask. Reads p[-1] to
+// p[16], so that blocks taken in either direction agree.
 std::uint32_t left_out(const char* p, const std::array<char, 2>& pair) {
-  std::uint32_t spaces = 0, firsts = 0, seconds = 0;
 #if defined(__SSE2__)
-  auto where = [](__m128i bytes, char byte) {
-    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(byte))));
+  auto is = [p](int k, char byte) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+    int equal = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(byte)));
+    return static_cast<std::uint32_t>(equal);
   };
-  __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  spaces = where(bytes, ' ');
-  firsts = where(bytes, pair[0]);
-  seconds = where(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1)), pair[1]);
+  return left_out_where(is, pair);
 #else
-  for (int k = 0; k < 16; ++k) {
-    spaces |= std::uint32_t{p[k] == ' '} << k;
-    firsts |= std::uint32_t{p[k] == pair[0]} << k;
-    seconds |= std::uint32_t{p[k + 1] == pair[1]} << k;
+  std::uint32_t mask = 0;
+  for (int j = 0; j < 16; ++j) {
+    auto is = [p, j](int k, char byte) { return p[j + k] == byte; };
+    mask |= static_cast<std::uint32_t>(left_out_where(is, pair)) << j;
   }
+  return mask;
 #endif
-  // A pair cannot overlap the next: its second byte would have to be its first too.
-  std::uint32_t pairs = firsts & seconds;
-  return spaces | pairs | pairs << 1;
 }
 
-// A line with room after it for the sixteen bytes taken at a time: past the record
-// everything is a space.
-using Padded = std::array<char, 96>;
-Padded padded(std::string_view line) {
-  Padded in;
-  std::memcpy(in.data(), line.data(), line.size());
-  std::memset(in.data() + line.size(), ' ', in.size() - line.size());
-  return in;
+// Whether normalising keeps byte `j` of `text`, a line without its trailing spaces.
+[[gnu::always_inline]] inline bool kept(std::string_view text, std::size_t j,
+                                        const std::array<char, 2>& pair) {
+  // Before and after the text everything is a space.
+  return !left_out_where(
+      [&](int k, char byte) {
+        std::size_t at = j + static_cast<std::size_t>(k);
+        return at < text.size() ? text[at] == byte : byte == ' ';
+      },
+      pair);
 }
+
+// A line with a space before it and room after it for the sixteen bytes taken at a time:
+// outside the record everything is a space.
+struct Padded {
+  std::array<char, 1 + 96> bytes;
+  explicit Padded(std::string_view line) {
+    bytes[0] = ' ';
+    std::memcpy(bytes.data() + 1, line.data(), line.size());
+    std::memset(bytes.data() + 1 + line.size(), ' ', bytes.size() - 1 - line.size());
+  }
+  const char* text() const { return bytes.data() + 1; }
+};
 
 }  // namespace
 
 void Hvnr200::read_selection_line(Chatter chatter) {
-  std::string_view as_read;
   for (bool read = false;; read = true) {
     std::optional<std::string_view> line = read_line_or_stop(*this, TXT_FILE, TXT_REC.bytes);
     if (!line) {
@@ -71,34 +85,24 @@ void Hvnr200::read_selection_line(Chatter chatter) {
       return;
     }
     ++WORK_AREA.ICNT;
-    as_read = *line;
-    // TXT_REC takes the line when it is looked into, or watched.
-    if (observer != nullptr) {
-      TXT_REC = as_read;
-      observer->line_read(TXT_FILE.records_read(), TXT_REC.view());
-    }
-    glanced = glance(as_read);
+    tell_read(*line);
+    glanced = glance(*line);
     if (glanced.blank) continue;
+    mark_line(*line);
     // Outside a selection only a start is looked into: any other line is chatter, left
     // blank in WI_REC.
     if (WORK_AREA.MODE_FLG == "SEN" || glanced.may_start) {
-      TXT_REC = as_read;
+      TXT_REC = *line;
       normalise_selection_line();
-      break;
+      return;
     }
     if (chatter == Chatter::kReturn) {
       WI_REC = "";
-      break;
+      return;
     }
-    // Passed over here, most lines being chatter: what scan_selection_line would do with
-    // it is to tell it so, and only a watcher hears that.
-    if (observer != nullptr) {
-      WI_REC = "";
-      mark_line(as_read);
-      detect_selection_start();
-    }
+    // Chatter, as most lines are: told so by the step that decides it, and passed over.
+    detect_selection_start();
   }
-  mark_line(as_read);
 }
 
 void Hvnr200::mark_line(std::string_view as_read) {
@@ -111,43 +115,37 @@ void Hvnr200::mark_line(std::string_view as_read) {
 }
 
 Glance Hvnr200::glance(std::string_view as_read) const {
-  // The bytes normalise would keep, the last first.
   const std::array<char, 2>& pair = CONSTANT_AREA.ZEN_SP.bytes;
-  const char* b = as_read.data();
-  const std::size_t length = trimmed_length(as_read);
   const auto& ku = CONSTANT_AREA.KNJ_KU_R;
-  // Most lines end in two bytes kept, neither a space nor a byte of a pair: when they are
-  // no 句 they alone tell.
-  if (length >= 3 && b[length - 2] != ' ' &&
-      !(b[length - 2] == pair[0] && b[length - 1] == pair[1]) &&
-      !(b[length - 3] == pair[0] && b[length - 2] == pair[1]) &&
-      !(b[length - 2] == ku.KNJ_KU1 && b[length - 1] == ku.KNJ_KU2))
-    return {.may_start = may_end_as_start({&b[length - 2], 2})};
-  return glance_back(as_read.substr(0, length));
+  const std::string_view text(as_read.data(), trimmed_length(as_read));
+  const std::size_t n = text.size();
+  // Most lines end in two bytes kept that are no 句: those alone tell.
+  if (n >= 2 && kept(text, n - 1, pair) && kept(text, n - 2, pair) &&
+      !(text[n - 2] == ku.KNJ_KU1 && text[n - 1] == ku.KNJ_KU2))
+    return {.may_start = may_end_as_start({text.data() + n - 2, 2})};
+  return glance_back(text);
 }
 
 Glance Hvnr200::glance_back(std::string_view text) const {
   // Sixteen bytes at a time from the end, as normalise takes them from the start.
   const std::array<char, 2>& pair = CONSTANT_AREA.ZEN_SP.bytes;
-  const std::size_t length = text.size();
   const auto& ku = CONSTANT_AREA.KNJ_KU_R;
-  const Padded in = padded(text);
-  std::size_t i = (length + 15) / 16 * 16;
-  std::uint32_t keep = 0;  // of the sixteen bytes at i, those kept and not yet taken
+  const Padded in(text);
+  std::size_t i = text.size();
+  std::uint32_t keep = 0;  // of the bytes from i on, those kept and not yet taken
   std::array<char, 6> end;
   std::size_t kept = 0;
   auto keep_up_to = [&](std::size_t wanted) {
     while (kept < wanted) {
       while (keep == 0 && i > 0) {
-        i -= 16;
-        // The second byte of a pair begun in the sixteen bytes before.
-        std::uint32_t carried = i > 0 && in[i - 1] == pair[0] && in[i] == pair[1];
-        keep = ~(left_out(&in[i], pair) | carried) & 0xFFFF;
+        std::size_t from = i >= 16 ? i - 16 : 0;
+        keep = ~left_out(in.text() + from, pair) & ((1u << (i - from)) - 1);
+        i = from;
       }
       if (keep == 0) break;
       int last = std::bit_width(keep) - 1;
       keep &= ~(1u << last);
-      end[end.size() - ++kept] = in[i + static_cast<std::size_t>(last)];
+      end[end.size() - ++kept] = text[i + static_cast<std::size_t>(last)];
     }
     return std::string_view(end.data() + end.size() - kept, kept);
   };
@@ -163,19 +161,17 @@ void Hvnr200::normalise(const Text<78>& as_read, Text<78>& line) const {
   // Sixteen bytes at a time: each run of bytes kept goes over in one 16-byte move, which
   // may read and write past the run; both copies have the room for it. The padding of a
   // short line is never looked at, and past the record everything is a space.
-  const Padded in = padded(as_read);
-  Padded out;
+  const std::size_t length = trimmed_length(as_read);
+  const Padded in({as_read.bytes.data(), length});
+  std::array<char, 96> out;
   out.fill(' ');
   std::size_t next = 0;
-  std::uint32_t carried = 0;  // the second byte of a full-width space begun before
-  std::size_t length = trimmed_length(as_read);
   for (std::size_t i = 0; i < length; i += 16) {
-    std::uint32_t left = left_out(&in[i], CONSTANT_AREA.ZEN_SP.bytes) | carried;
-    carried = left >> 16;
-    for (std::uint32_t kept = ~left & 0xFFFF; kept != 0;) {
+    std::uint32_t kept = ~left_out(in.text() + i, CONSTANT_AREA.ZEN_SP.bytes) & 0xFFFF;
+    while (kept != 0) {
       int start = std::countr_zero(kept);
       int run = std::countr_one(kept >> start);
-      std::memcpy(&out[next], &in[i + static_cast<std::size_t>(start)], 16);
+      std::memcpy(&out[next], in.text() + i + static_cast<std::size_t>(start), 16);
       next += static_cast<std::size_t>(run);
       kept &= ~0u << (start + run);
     }
@@ -190,10 +186,10 @@ bool Hvnr200::is_end_marker() const { return is_end_marker(WI_REC); }
 bool Hvnr200::is_end_marker(const Text<78>& line) const { return line == kEndMarker; }
 
 void Hvnr200::scan_selection_line() {
-  if (WORK_AREA.SCNT == 5 && !is_end_marker()) {
+  if (WORK_AREA.SCNT == kSelectionsPerPost && !is_end_marker()) {
     // A sixth line that is no end marker: the selection is over, quietly counted as
     // finished, and the rest of the post is no one's selection.
-    if (observer != nullptr) fifth_ended_at = line_number;
+    fifth_ended_at = line_number;
     report(24);
     WORK_AREA.MODE_FLG = "";
     WORK_AREA.SCNT = 0;
@@ -209,7 +205,7 @@ void Hvnr200::scan_selection_line() {
     // The end-marker line is never a post header, so at least one line is read, and
     // the post header where the skip stops is read past below.
     skip_to_post_header(ScannedLine::kPassedAfterEndMarker);
-    if (observer != nullptr && WORK_AREA.MSG_FLG == "NEW") tell_fate(ScannedLine::kSkippedTo, 0);
+    if (WORK_AREA.MSG_FLG == "NEW") tell_line(ScannedLine::kSkippedTo);
   } else if (WORK_AREA.MSG_FLG == "NEW" && WORK_AREA.SCNT > 0) {
     tell_line(ScannedLine::kClosesSelection, WORK_AREA.SCNT);
     report(24);
@@ -267,7 +263,8 @@ SelectionStart Hvnr200::examine_start(Text<78>& line) const {
   if (name_length < 2) return {SelectionStart::kNameTooShort, name_length};
   // The quote mark is tested first: a quoted start is refused whatever its name.
   if (starts_with_quote_marker(line)) return {SelectionStart::kQuoted, name_length};
-  if (name_length > kNameMax) return {SelectionStart::kNameTooLong, name_length};
+  // A name that does not fit W_SENSYA makes no selection start.
+  if (name_length > sizeof(W_SENSYA)) return {SelectionStart::kNameTooLong, name_length};
   return {SelectionStart::kTaken, name_length};
 }
 
@@ -275,9 +272,8 @@ bool Hvnr200::may_end_as_start(std::string_view end) const {
   // The cut blanks the 句 that ends the text, or one before its end, which leaves the
   // end as it was: so only these end in 選 once cut.
   const std::size_t n = end.size();
-  auto sen_at = [&](std::size_t p) {
-    return end[p] == CONSTANT_AREA.KNJ_SEN_R.KNJ_SEN1 && end[p + 1] == CONSTANT_AREA.KNJ_SEN_R.KNJ_SEN2;
-  };
+  const auto& sen = CONSTANT_AREA.KNJ_SEN_R;
+  auto sen_at = [&](std::size_t p) { return end[p] == sen.KNJ_SEN1 && end[p + 1] == sen.KNJ_SEN2; };
   return (n >= 2 && sen_at(n - 2)) ||
          (n >= 6 && sen_at(n - 4) && end[n - 2] == CONSTANT_AREA.KNJ_KU_R.KNJ_KU1 &&
           end[n - 1] == CONSTANT_AREA.KNJ_KU_R.KNJ_KU2);

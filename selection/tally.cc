@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "selection/hvnr200.h"
+#include "selection/post_header.h"
 
 namespace hvn::hvnr200 {
 
@@ -76,7 +77,7 @@ void Hvnr200::withdraw_selector(std::size_t slot) {
 }
 
 void Hvnr200::close_selection() {
-  if (WORK_AREA.SCNT != 5) {
+  if (WORK_AREA.SCNT != kSelectionsPerPost) {
     // The valid selections made stand; the shortfall is only reported.
     report(23);
     count_error();

@@ -34,12 +34,8 @@ const char* const kFiles[] = {"../kaiku.log",      "../data/kaiku.dat",  "../sen
 // selector whose selection is still open when the posts end (so it counts without the
 // five-selection check, and the console stays short). What one program writes is what
 // the next one reads.
-std::string verse_record(const char* seq, std::string_view verse) {
-  return seq + padded(verse, 56) + padded(verse, 56) + "06";
-}
 const std::string kVerseList = "句会のお知らせ\n-----\n古池や\n夏草や\n閑さや\n-----\n";
-const std::string kVerseFile =
-    verse_record("001", "古池や") + verse_record("002", "夏草や") + verse_record("003", "閑さや");
+const std::string kVerseFile = hvnr200::verse_file({"古池や", "夏草や", "閑さや"});
 const std::string kPosts = "甲選\n古池や\n";
 const std::string kTally = hvnr300::senku_dat({{"001", "1", "1", "古池や", "06"},
                                       {"000", "", "0", "夏草や", "06"},

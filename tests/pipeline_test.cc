@@ -5,6 +5,7 @@
 // blocks live in a namespace of its own, so one link can hold all three.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 
 #include "common/tests/run_folder.h"
@@ -23,10 +24,20 @@ using hvnr300::kNormalEnd;
 using hvnr300::kPrompt;
 using hvnr300::kStart;
 
-// Each file's writer and reader declare its record under their own names.
+// Each file's writer and reader declare its record under their own names: of one size,
+// and each field where the other has it (its width is then the distance to the next).
 static_assert(sizeof(hvnr100::OtRec) == sizeof(hvnr200::KaiRec));
+static_assert(offsetof(hvnr100::OtRec, O_TEXT_ORG) == offsetof(hvnr200::KaiRec, KAI_TEXT_ORG));
+static_assert(offsetof(hvnr100::OtRec, O_TEXT_CMP) == offsetof(hvnr200::KaiRec, KAI_TEXT_CMP));
+static_assert(offsetof(hvnr100::OtRec, O_LNG) == offsetof(hvnr200::KaiRec, KAI_LNG));
 static_assert(sizeof(hvnr200::OutRec) == sizeof(hvnr300::SenRec));
+static_assert(offsetof(hvnr200::OutRec, O_SENFLG) == offsetof(hvnr300::SenRec, O_SENFLG));
+static_assert(offsetof(hvnr200::OutRec, O_MAXFLG) == offsetof(hvnr300::SenRec, O_MAXFLG));
+static_assert(offsetof(hvnr200::OutRec, O_KAI_ORG) == offsetof(hvnr300::SenRec, O_KAI_ORG));
+static_assert(offsetof(hvnr200::OutRec, O_LNG) == offsetof(hvnr300::SenRec, O_LNG));
 static_assert(sizeof(hvnr200::NamRec) == sizeof(hvnr300::NamRec));
+static_assert(offsetof(hvnr200::NamRec, NAM_TABLE) == offsetof(hvnr300::NamRec, NAM_TABLE));
+static_assert(sizeof(hvnr200::NamEntry) == sizeof(hvnr300::NamTable));
 static_assert(hvnr100::kVerseCapacity == 999 && hvnr200::kVerseCapacity == 300 &&
               hvnr300::kVerseCapacity == 300);
 

@@ -1,5 +1,6 @@
 // The rule by which HVNR100 finds a dashed line, alone in a header of plain ASCII so that
-// the check report and the organiser's tools, whatever their text, take the same lines.
+// the organiser's side (the check report, hvn_gather), whatever its text, takes the same
+// lines.
 #pragma once
 
 #include <string_view>

@@ -61,12 +61,9 @@ void Hvnr100::verse_step() {
     tell_line(ListLine::kBlank);
     return;
   }
-  if (WORK_AREA.W_SEQ == kVerseCapacity) {
-    // Shown, then logged, as the verse count's own warning.
-    show_line(kOverCapacityMsg);
-    log_or_stop(*this, kLogWrite, kOverCapacityMsg);
-    stop({Stop::kOverflow});
-  }
+  // Shown, then logged, as the verse count's own warning.
+  if (WORK_AREA.W_SEQ == kVerseCapacity)
+    stop({.kind = Stop::kOverflow, .text = kOverCapacityMsg, .logged = true});
   build_ot_rec();
   tell_line(ListLine::kVerse);
   log_or_stop(*this, kLogWrite, OT_REC.O_TEXT_CMP);
@@ -78,12 +75,12 @@ void Hvnr100::build_ot_rec() {
   ++WORK_AREA.W_SEQ;
   fill_spaces(OT_REC);
   OT_REC.O_SEQ = WORK_AREA.W_SEQ;
-  OT_REC.O_TEXT_ORG = IN_REC.view().substr(0, 56);
+  OT_REC.O_TEXT_ORG = IN_REC;  // its first bytes, as many as the field holds
 
-  // Bytes 57 to 80 never take part, however many spaces the first 56 held.
+  // The bytes past ED_AREA's width never take part, however many spaces those before held.
   ED_AREA = "";
   WORK_AREA.SS2 = 0;
-  for (WORK_AREA.SS1 = 1; WORK_AREA.SS1 <= 56; ++WORK_AREA.SS1) {
+  for (WORK_AREA.SS1 = 1; WORK_AREA.SS1 <= sizeof(ED_AREA); ++WORK_AREA.SS1) {
     if (WI_REC.bytes[WORK_AREA.SS1 - 1] != ' ') {
       ++WORK_AREA.SS2;
       ED_AREA.bytes[WORK_AREA.SS2 - 1] = WI_REC.bytes[WORK_AREA.SS1 - 1];
@@ -92,7 +89,7 @@ void Hvnr100::build_ot_rec() {
   OT_REC.O_TEXT_CMP = ED_AREA;
 
   // Stops at 1 at the latest: a blank line never gets here.
-  WORK_AREA.SS1 = 80;
+  WORK_AREA.SS1 = sizeof(WI_REC);
   while (WI_REC.bytes[WORK_AREA.SS1 - 1] == ' ') --WORK_AREA.SS1;
   OT_REC.O_LNG = WORK_AREA.SS1;
 }
@@ -130,6 +127,7 @@ void Hvnr100::finish() {
 
 void Hvnr100::stop(const Stop& why) {
   show_stop(why);
+  if (why.logged) log_or_stop(*this, kLogWrite, why.text);
   tell(observer, &VerseListObserver::ended_abnormally, why);
   abnormal_end();
 }

@@ -130,7 +130,8 @@ struct Hvnr100 : ProgramBase {
   // closes the run log, shows END_MSG and waits for Enter. Exit status 0.
   [[noreturn]] void finish();
   std::string_view program_id() const { return WORK_AREA.PRG_ID; }
-  // Shows why the run stops, tells the observer, and takes the abnormal end.
+  // Shows why the run stops (and logs it, when the stop says so), tells the observer, and
+  // takes the abnormal end.
   [[noreturn]] void stop(const Stop& why);
   // Shows ABEND_MSG and waits for Enter; exit status 1. Closes nothing and logs nothing:
   // every record and log line so far is already flushed to its file.

@@ -13,6 +13,7 @@
 
 int main(int argc, char** argv) {
   using namespace hvn;
+  platform::set_up(platform::Console::kShiftJis);
   std::string_view mode = argc > 1 ? argv[1] : "";
   ProgramBase probe;
   Text<1> W_ACC;

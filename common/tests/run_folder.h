@@ -2,6 +2,8 @@
 // it as the organiser runs them, and helpers to compare bytes.
 #pragma once
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +62,16 @@ std::string library_file();                       // HVNL01.so, or HVNL01.dll
 // The command that runs the programs; "" when they run directly. Faults that cannot be
 // made under such a command are skipped, with the reason.
 std::string program_prefix();
+
+// Record `index` (from 0) of the bytes of a record file, read into the program's own
+// declaration of its record, `R`; what the file lacks of it keeps R's initial values.
+template <class R>
+R record_at(std::string_view file, std::size_t index) {
+  R record;
+  std::string_view bytes = file.substr(std::min(index * sizeof(R), file.size()));
+  std::memcpy(&record, bytes.data(), std::min(bytes.size(), sizeof(R)));
+  return record;
+}
 
 // `text` cut or filled with `fill` to `width` bytes.
 std::string padded(std::string_view text, std::size_t width, char fill = ' ');

@@ -6,22 +6,27 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/tests/run_folder.h"
+#include "result/hvnr300.h"
 
 namespace hvn::hvnr300 {
 
-// A tally field as written: the test's own value must fit it.
-inline std::string field(std::string_view text, std::size_t width, char fill = ' ') {
-  EXPECT_LE(text.size(), width) << "a test field is too long: " << test::hex(text);
-  return test::padded(text, width, fill);
+// A field of a tally record as a test writes it, digits or not, filled with `fill`: the
+// test's own value must fit it.
+template <std::size_t N>
+void put(std::array<char, N>& field, std::string_view text, char fill = ' ') {
+  EXPECT_LE(text.size(), N) << "a test field is too long: " << test::hex(text);
+  std::memcpy(field.data(), test::padded(text, N, fill).data(), N);
 }
 
-// One senku.dat record: the flags of positions 1 onwards ("0" after them), the verse
-// space-filled to 56 bytes. Every field goes in as written, digits or not.
+// One senku.dat record, as HVNR300 reads it (SenRec): the flags of positions 1 onwards
+// ("0" after them), the verse space-filled.
 struct Verse {
   std::string_view points;  // O_SUU
   std::string_view flags;   // O_SENFLG
@@ -31,17 +36,26 @@ struct Verse {
 };
 inline std::string senku_dat(const std::vector<Verse>& verses) {
   std::string out;
-  for (const Verse& v : verses)
-    out += field(v.points, 3) + field(v.flags, 100, '0') + field(v.mark, 1) +
-           field(v.text, 56) + field(v.lng, 2);
+  for (const Verse& v : verses) {
+    SenRec rec;
+    put(rec.O_SUU.bytes, v.points);
+    put(rec.O_SENFLG.bytes, v.flags, '0');
+    put(rec.O_MAXFLG.bytes, v.mark);
+    put(rec.O_KAI_ORG.bytes, v.text);
+    put(rec.O_LNG.bytes, v.lng);
+    out += text_of(rec);
+  }
   return out;
 }
 
-// The sensya.dat record: NAM_CNT, then the names of positions 1 onwards.
+// The sensya.dat record (NamRec): NAM_CNT, then the names of positions 1 onwards.
 inline std::string sensya_dat(std::string_view count, const std::vector<std::string_view>& names) {
-  std::string out = field(count, 3);
-  for (std::string_view name : names) out += field(name, 16);
-  return field(out, 1603);
+  NamRec rec;
+  put(rec.NAM_CNT.bytes, count);
+  EXPECT_LE(names.size(), kSelectorCapacity) << "more names than sensya.dat holds";
+  for (std::size_t p = 1; p <= names.size() && p <= kSelectorCapacity; ++p)
+    put(rec.NAM_TABLE[p].NAM_NAME.bytes, names[p - 1]);
+  return std::string(text_of(rec));
 }
 
 // Each status after `text` in the console: checked to be no success, then shown as "??".

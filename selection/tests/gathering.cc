@@ -10,13 +10,17 @@ std::string kai_rec(int seq, std::string_view verse) {
   std::string line = padded(verse, 80);
   for (std::size_t i = 0; i + 1 < line.size(); ++i)
     if (line[i] == '\x81' && line[i + 1] == '\x40') line.replace(i, 2, "  ");
+  KaiRec rec;
   std::string cmp;
-  for (char c : line.substr(0, 56))
+  for (char c : line.substr(0, sizeof rec.KAI_TEXT_CMP))
     if (c != ' ') cmp.push_back(c);
-  std::size_t length = line.find_last_not_of(' ') + 1;
-  char numbers[8];
-  std::snprintf(numbers, sizeof numbers, "%03d%02zu", seq % 1000, length % 100);
-  return std::string(numbers, 3) + padded(verse, 56) + padded(cmp, 56) + (numbers + 3);
+  char number[8];
+  std::snprintf(number, sizeof number, "%03d", seq % 1000);
+  rec.KAI_SEQ = number;
+  rec.KAI_TEXT_ORG = verse;
+  rec.KAI_TEXT_CMP = cmp;
+  rec.KAI_LNG = line.find_last_not_of(' ') + 1;
+  return std::string(text_of(rec));
 }
 
 std::string verse_file(const std::vector<std::string>& verses) {
@@ -102,23 +106,26 @@ std::string log_body(std::string_view log) {
 
 std::string tally_lines(std::string_view senku, int selectors) {
   std::string out;
-  for (std::size_t at = 0; at + 162 <= senku.size(); at += 162) {
-    std::string_view rec = senku.substr(at, 162);
-    out += std::string(rec.substr(0, 3)) + " " + rec[103] + " " +
-           std::string(rec.substr(3, static_cast<std::size_t>(selectors))) + "\n";
+  for (std::size_t verse = 0; verse < senku.size() / sizeof(OutRec); ++verse) {
+    OutRec rec = record_at<OutRec>(senku, verse);
+    out += std::string(rec.O_SUU) + " " + std::string(rec.O_MAXFLG) + " ";
+    for (int p = 1; p <= selectors; ++p)
+      out += std::string_view(rec.O_SENFLG[static_cast<std::size_t>(p)]);
+    out += "\n";
   }
   return out;
 }
 
 std::string selector_names(std::string_view sensya) {
-  if (sensya.size() != 1603) return "(not one 1603-byte record)";
+  if (sensya.size() != sizeof(NamRec)) return "(not one sensya.dat record)";
+  NamRec rec = record_at<NamRec>(sensya, 0);
   std::vector<std::string> names;
-  for (std::size_t p = 0; p < 100; ++p) {
-    std::string name(sensya.substr(3 + 16 * p, 16));
+  for (std::size_t p = 1; p <= kSelectorCapacity; ++p) {
+    std::string name(rec.NAM_TABLE[p].NAM_NAME.view());
     names.push_back(name.erase(name.find_last_not_of(' ') + 1));
   }
   while (!names.empty() && names.back().empty()) names.pop_back();
-  std::string out = std::string(sensya.substr(0, 3)) + ":";
+  std::string out = std::string(rec.NAM_CNT) + ":";
   for (std::size_t p = 0; p < names.size(); ++p) out += (p == 0 ? "" : ",") + names[p];
   return out;
 }

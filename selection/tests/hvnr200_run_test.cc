@@ -20,17 +20,20 @@ using ::testing::StartsWith;
 // A tally record as expected: `flags` for the selectors, "0" for the other positions.
 std::string out_rec(const char* points, const std::string& flags, char top,
                     const std::string& verse) {
-  std::string flag_field = flags;
-  flag_field.resize(100, '0');
-  char length[3];
-  std::snprintf(length, sizeof length, "%02zu", verse.size());
-  return points + flag_field + top + padded(verse, 56) + length;
+  OutRec rec;
+  assign_text(rec.O_SUU.bytes, points);
+  for (std::size_t p = 1; p <= flags.size(); ++p) rec.O_SENFLG[p].bytes[0] = flags[p - 1];
+  rec.O_MAXFLG.bytes[0] = top;
+  rec.O_KAI_ORG = verse;
+  rec.O_LNG = verse.size();
+  return std::string(text_of(rec));
 }
 
 std::string nam_rec(const char* count, const std::vector<std::string>& names) {
-  std::string rec = count;
-  for (const std::string& name : names) rec += padded(name, 16);
-  return padded(rec, 1603);
+  NamRec rec;
+  assign_text(rec.NAM_CNT.bytes, count);
+  for (std::size_t p = 1; p <= names.size(); ++p) rec.NAM_TABLE[p].NAM_NAME = names[p - 1];
+  return std::string(text_of(rec));
 }
 
 // Three posts copied from the board with CR LF line ends: one clean, one with quoted
@@ -229,9 +232,9 @@ TEST(Hvnr200Run, ThreeHundredVersesLoad) {
   Tally t = run_hvnr200(folder, verses, "甲選\n句300\n以上\n", "1\n\n");
   EXPECT_EQ(t.run.status, 0);
   EXPECT_NE(t.run.console.find(shown(summary(100, 300, 1, 1))), std::string::npos);
-  ASSERT_EQ(t.senku.size(), 300u * 162);
-  EXPECT_EQ(t.senku.substr(299 * 162), out_rec("001", "1", '1', "句300"));
-  EXPECT_EQ(t.senku.substr(0, 162), out_rec("000", "0", '0', "句1"));
+  ASSERT_EQ(t.senku.size(), 300 * sizeof(OutRec));
+  EXPECT_EQ(t.senku.substr(299 * sizeof(OutRec)), out_rec("001", "1", '1', "句300"));
+  EXPECT_EQ(t.senku.substr(0, sizeof(OutRec)), out_rec("000", "0", '0', "句1"));
 }
 
 TEST(Hvnr200Run, EmptySelectionPosts) {

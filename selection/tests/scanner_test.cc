@@ -2,6 +2,7 @@
 // post headers, the end marker and the selection-start decision.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -90,8 +91,10 @@ TEST(Hvnr200Scanner, NormalisesAnyLineAsTheRuleSays) {
 }
 
 // A glance at a line as read tells what normalising it would: whether it is blank, and
-// whether it may be a selection start; a line it passes over is none. The bytes are those
-// of 選, 句 and the full-width space, apart and together, at every offset.
+// whether its normalised end may make a selection start; a line it passes over is none.
+// The bytes are those of 選, 句 and the full-width space, apart and together, at every
+// offset and across every sixteen bytes: the glance's two last bytes, its walk back and
+// normalise's walk forward are held to one another here.
 TEST(Hvnr200Scanner, GlancesAsNormalisingWouldTell) {
   const char kBytes[] = {' ', '\x81', '\x40', '\x91', '\x49', '\x8B', '\xE5', 'A'};
   std::uint32_t seed = 54321;
@@ -109,6 +112,10 @@ TEST(Hvnr200Scanner, GlancesAsNormalisingWouldTell) {
     Glance glance = p->glance(p->TXT_REC.view());
     p->normalise_selection_line();
     ASSERT_EQ(glance.blank, p->WI_REC.is_spaces()) << hex(line);
+    std::string_view normalised(p->WI_REC.bytes.data(), trimmed_length(p->WI_REC));
+    const std::size_t end = std::min<std::size_t>(normalised.size(), 6);
+    ASSERT_EQ(glance.may_start, p->may_end_as_start(normalised.substr(normalised.size() - end)))
+        << hex(line);
     Text<78> examined = p->WI_REC;
     if (p->examine_start(examined).outcome != SelectionStart::kNone) {
       ++starts;

@@ -330,10 +330,11 @@ TEST(Hvnr200Selection, ARepostWithAllSlotsInUseNeedsNoNewSlot) {
                           std::string(c.order) + "\n\n");
     EXPECT_EQ(t.run.status, 0);
     EXPECT_NE(t.run.console.find(started("S001選") + shown(c.message)), std::string::npos);
-    ASSERT_EQ(t.sensya.size(), 1603u);
-    EXPECT_EQ(t.sensya.substr(0, 3), "100");
-    EXPECT_EQ(t.sensya.substr(3, 16), padded(c.first, 16));
-    EXPECT_EQ(t.sensya.substr(3 + 99 * 16, 16), padded(c.last, 16));
+    ASSERT_EQ(t.sensya.size(), sizeof(NamRec));
+    NamRec rec = record_at<NamRec>(t.sensya, 0);
+    EXPECT_EQ(std::string_view(rec.NAM_CNT), "100");
+    EXPECT_EQ(rec.NAM_TABLE[1].NAM_NAME, c.first);
+    EXPECT_EQ(rec.NAM_TABLE[kSelectorCapacity].NAM_NAME, c.last);
   }
 }
 
@@ -363,17 +364,17 @@ TEST(Hvnr200Selection, FullGatheringStaysWithinTheTables) {
     EXPECT_EQ(t.run.status, 0);
     EXPECT_NE(t.run.console.find(shown(summary(100, 300, 100, 500))), std::string::npos);
     EXPECT_NE(t.run.console.find(shown(error_count(20))), std::string::npos);
-    ASSERT_EQ(t.senku.size(), 300u * 162);
-    EXPECT_EQ(t.sensya.substr(0, 3), "100");
-    int points = 0;
-    for (std::size_t at = 0; at < t.senku.size(); at += 162) {
-      int flags = 0;
-      for (char f : t.senku.substr(at + 3, 100)) flags += f == '1';
-      int suu = std::stoi(t.senku.substr(at, 3));
-      EXPECT_EQ(suu, flags);
-      points += suu;
+    ASSERT_EQ(t.senku.size(), 300 * sizeof(OutRec));
+    EXPECT_EQ(std::string_view(record_at<NamRec>(t.sensya, 0).NAM_CNT), "100");
+    std::uint64_t points = 0;
+    for (std::size_t verse = 0; verse < 300; ++verse) {
+      OutRec rec = record_at<OutRec>(t.senku, verse);
+      std::uint64_t flags = 0;
+      for (const Digits<1>& flag : rec.O_SENFLG.entries) flags += flag.bytes[0] == '1';
+      EXPECT_EQ(rec.O_SUU.value(), flags);
+      points += rec.O_SUU.value();
     }
-    EXPECT_EQ(points, 500);
+    EXPECT_EQ(points, 500u);
   }
 }
 

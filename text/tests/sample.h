@@ -1,5 +1,5 @@
-// What the tools' tests share: the sample gathering's files, and text in either encoding
-// through the converters under test (a failure to convert fails the test).
+// What the tests of the organiser's side share: the sample gathering's files, and text in
+// either encoding through the converters under test (a failure to convert fails the test).
 #pragma once
 
 #include <gtest/gtest.h>

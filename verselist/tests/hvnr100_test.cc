@@ -25,6 +25,7 @@ namespace {
 using test::fixture;
 using test::log_without_stamps;
 using test::padded;
+using test::record_at;
 using test::RunFolder;
 using test::RunResult;
 using test::stamped;
@@ -35,12 +36,16 @@ std::string without_trailing_spaces(std::string s) {
   return s;
 }
 
-// One 117-byte verse record, built from its parts as the verse file must hold them.
+// One verse record, built from its parts as the verse file must hold them; O_LNG as given.
 std::string record(int seq, std::string_view org, std::string_view cmp, std::string_view lng) {
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%03d", seq);
-  return digits + padded(org, 56) + padded(cmp, 56) + std::string(lng);
+  OtRec rec;
+  rec.O_SEQ = static_cast<std::uint64_t>(seq);
+  rec.O_TEXT_ORG = org;
+  rec.O_TEXT_CMP = cmp;
+  assign_text(rec.O_LNG.bytes, lng);
+  return std::string(text_of(rec));
 }
+constexpr std::size_t kRecord = sizeof(OtRec);
 
 // The totals line: the counts zero-suppressed in three positions.
 std::string totals(int verses) {
@@ -182,19 +187,19 @@ TEST(Hvnr100Run, FortyFourVersesDrawTheWarning) {
   EXPECT_EQ(r.status, 0);
 
   std::string dat = run.get("../data/kaiku.dat");
-  ASSERT_EQ(dat.size(), 44u * 117);
+  ASSERT_EQ(dat.size(), 44 * kRecord);
   std::string verse_lines;
   for (int i = 0; i < 44; ++i) {
-    std::string_view rec = std::string_view(dat).substr(i * 117, 117);
+    OtRec rec = record_at<OtRec>(dat, static_cast<std::size_t>(i));
     char seq[16];
     std::snprintf(seq, sizeof seq, "%03d", i + 1);
-    EXPECT_EQ(rec.substr(0, 3), seq);
-    verse_lines += without_trailing_spaces("HVNR100 " + std::string(rec.substr(59, 56))) + "\n";
+    EXPECT_EQ(std::string_view(rec.O_SEQ), seq);
+    verse_lines += without_trailing_spaces("HVNR100 " + std::string(rec.O_TEXT_CMP.view())) + "\n";
   }
-  EXPECT_EQ(dat.substr(0, 117),
+  EXPECT_EQ(dat.substr(0, kRecord),
             record(1, "古池や　蛙飛び込む　水の音", "古池や蛙飛び込む水の音", "26"));
-  EXPECT_EQ(dat.substr(43 * 117), record(44, "とどまればあたりにふゆる蜻蛉かな",
-                                         "とどまればあたりにふゆる蜻蛉かな", "32"));
+  EXPECT_EQ(dat.substr(43 * kRecord), record(44, "とどまればあたりにふゆる蜻蛉かな",
+                                             "とどまればあたりにふゆる蜻蛉かな", "32"));
   EXPECT_EQ(log_without_stamps(run.get("../runlog.txt")),
             kLoggedStart + verse_lines + "HVNR100 　※　開句数 44句　出句者数 14名　※\n" +
                 "HVNR100 " + kMsg01 + "\nHVNR100 " + kEndMsg + "\n\n");
@@ -232,9 +237,12 @@ TEST(Hvnr100Run, TakesTheLinesBetweenTheFirstTwoDashedLines) {
     EXPECT_EQ(r.console, normal_console(n));
     EXPECT_EQ(r.status, 0);
     std::string dat = run.get("../data/kaiku.dat");
-    ASSERT_EQ(dat.size(), c.verses.size() * 117);
-    for (int i = 0; i < n; ++i)
-      EXPECT_EQ(dat.substr(i * 117, 59), record(i + 1, c.verses[i], "", "").substr(0, 59));
+    ASSERT_EQ(dat.size(), c.verses.size() * kRecord);
+    for (int i = 0; i < n; ++i) {
+      OtRec rec = record_at<OtRec>(dat, static_cast<std::size_t>(i));
+      EXPECT_EQ(std::string_view(rec.O_SEQ), std::string_view(Digits<3>(i + 1)));
+      EXPECT_EQ(rec.O_TEXT_ORG, c.verses[i]);
+    }
   }
 }
 
@@ -279,8 +287,8 @@ TEST(Hvnr100Run, NineHundredNinetyNineVersesFit) {
             kStartMsg + "\n　※　開句数999句　出句者数333名　※\n" + kEndMsg + "\n" + kPrompt);
   EXPECT_EQ(r.status, 0);
   std::string dat = run.get("../data/kaiku.dat");
-  ASSERT_EQ(dat.size(), 999u * 117);
-  EXPECT_EQ(dat.substr(998 * 117), record(999, "句999", "句999", "05"));
+  ASSERT_EQ(dat.size(), 999 * kRecord);
+  EXPECT_EQ(dat.substr(998 * kRecord), record(999, "句999", "句999", "05"));
 }
 
 TEST(Hvnr100Run, AThousandthVerseEndsAbnormally) {
@@ -291,8 +299,8 @@ TEST(Hvnr100Run, AThousandthVerseEndsAbnormally) {
   EXPECT_EQ(r.console, kStartMsg + "\n" + message + "\n" + kAbendMsg + "\n" + kPrompt);
   EXPECT_EQ(r.status, 1);
   std::string dat = run.get("../data/kaiku.dat");
-  ASSERT_EQ(dat.size(), 999u * 117);  // what was written stays; nothing wraps to 000
-  EXPECT_EQ(dat.substr(998 * 117, 3), "999");
+  ASSERT_EQ(dat.size(), 999 * kRecord);  // what was written stays; nothing wraps to 000
+  EXPECT_EQ(dat.substr(998 * kRecord, 3), "999");
   std::string log = log_without_stamps(run.get("../runlog.txt"));
   EXPECT_EQ(log.substr(log.rfind("HVNR100 句999\n")), "HVNR100 句999\nHVNR100 " + message + "\n");
 }

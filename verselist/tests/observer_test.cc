@@ -74,5 +74,24 @@ TEST(Hvnr100Observer, TellsWhatBecomesOfEachLine) {
   }
 }
 
+// The stop carries what the run showed and logged before its abnormal end, as every
+// other stop does: the watcher never keeps a copy of the program's text.
+TEST(Hvnr100Observer, TellsTheThousandthVerseWithItsWarning) {
+  std::string kaiku_log = "-----\n";
+  for (int verse = 1; verse <= 1000; ++verse) kaiku_log += "句" + std::to_string(verse) + "\n";
+  RunFolder folder;
+  folder.put("../kaiku.log", kaiku_log);
+  auto program = std::make_unique<Hvnr100>();
+  Transcript transcript;
+  program->observer = &transcript;
+  InProcess env;
+  env.working_folder = folder.path("");
+  env.discard_outputs = true;
+  EXPECT_EQ(env.run(*program), 1);
+  EXPECT_TRUE(
+      transcript.text.ends_with("1000 verse 999 句999 5\nstop ★開句数が９９９を超えました★\n"))
+      << transcript.text.substr(transcript.text.size() - 80);
+}
+
 }  // namespace
 }  // namespace hvn::hvnr100
