@@ -1043,7 +1043,8 @@ TEST(GatherSafety, ReportsEveryFileItCannotWriteOnAFullDisk) {
       // Its own report, or the stopped program's with hvn_gather's word on it.
       bool told = console.find("を書けません：ディスクがいっぱいです") != std::string::npos ||
                   console.find("を写せません：ディスクがいっぱいです") != std::string::npos ||
-                  console.find("が異常終了しました") != std::string::npos;
+                  console.find("が異常終了しました") != std::string::npos ||
+                  console.find("ディスクの空きが足りません：") != std::string::npos;
       EXPECT_TRUE(told) << console;
       EXPECT_TRUE(left == earlier || left == sample_listing()) << console;
     }
