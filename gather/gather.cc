@@ -390,18 +390,23 @@ std::string Gathering::survey_post(std::size_t i) {
   text::PostBytes bytes;
   bool copied = true, refused = false;
   if (!system::read_pieces(file, failure, [&](std::string_view piece) {
-        surveyor.feed(bytes.take(piece));
+        std::string_view read = bytes.take(piece);
+        surveyor.feed(read);
         post_bytes[i] += piece.size();
         Failure write_failure;
         copied = copies[i].write(piece, write_failure);
         if (!copied) failure = write_failure;
         // A post that neither reading takes is refused whatever follows: it is read, and
-        // copied, no further (a file of gigabytes of NULs, say).
-        looking = true;
-        text::Surveyor so_far = surveyor;
-        posts[i] = so_far.finish();
-        looking = false;
-        refused = posts[i].encoding == text::Encoding::kNeither;
+        // copied, no further (a file of gigabytes of NULs, say). Seen where the piece
+        // ends in an ASCII byte, which ends every character before it in either reading:
+        // none is held over, to be cut by the end a copy of the survey finishes at.
+        if (!read.empty() && static_cast<unsigned char>(read.back()) < 0x80) {
+          looking = true;
+          text::Surveyor so_far = surveyor;
+          posts[i] = so_far.finish();
+          looking = false;
+          refused = posts[i].encoding == text::Encoding::kNeither;
+        }
         return copied && !refused;
       }) ||
       !copied || !copies[i].rewind(failure))

@@ -240,6 +240,7 @@ TEST(GatherRun, TakesTheGatheringNumberAsGivenOrRefusesIt) {
       {"第八回", 2, "hvn_gather: 「第八回」には数字の回数がありません"},
       {"0", 2, "hvn_gather: 「0」は 1 から 999 の回数ではありません\n"},
       {"8回 2024", 2, "には数がいくつもあります"},
+      {"- 5", 2, "hvn_gather: 「- 5」の回数には符号が付いています"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(hex(c.number));
@@ -402,25 +403,39 @@ TEST(GatherRun, NamesThePageAndOpensItOnlyWhenAsked) {
   if (under_wine()) GTEST_SKIP() << "the opener of Linux; Windows opens a double-clicked run's page";
   RunFolder folder;
   put_sample(folder);
+  put_sample(folder, "-g");
   folder.make_dir("opener");
   folder.put("opener/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >>\"$(dirname \"$0\")/opened\"\n");
   fs::permissions(folder.path("opener/xdg-open"), fs::perms::owner_all);
   std::string path_variable = "PATH=" + folder.path("opener") + ":" + std::getenv("PATH");
-  for (bool open : {false, true}) {
-    SCOPED_TRACE(open ? "--open" : "without --open");
-    std::vector<std::string> arguments = {path_variable, bin_folder() + "/hvn_gather",
-                                          folder.path("g"), "--number", "12"};
-    if (open) arguments.push_back("--open");
+  // A folder named as given, relative to where the run starts ("-g" after "--"): the
+  // opener gets the page's full path, which it cannot take for an option.
+  const struct {
+    std::vector<std::string> folder;
+    std::string shown;
+    bool open;
+  } cases[] = {
+      {{folder.path("g")}, folder.path("g/check.html"), false},
+      {{folder.path("g")}, folder.path("g/check.html"), true},
+      {{"--", "-g"}, "-g/check.html", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown + (c.open ? " --open" : ""));
+    folder.remove("opener/opened");
+    std::vector<std::string> arguments = {path_variable, bin_folder() + "/hvn_gather", "--number", "12"};
+    if (c.open) arguments.push_back("--open");
+    arguments.insert(arguments.end(), c.folder.begin(), c.folder.end());
     RunResult r = folder.run("env", "", arguments);
     ASSERT_EQ(r.status, 0) << r.console;
-    EXPECT_THAT(r.console, HasSubstr("hvn_gather: チェック報告のページ（ブラウザで開けます）：" +
-                                     folder.path("g/check.html") + "\n"));
+    EXPECT_THAT(r.console, HasSubstr("hvn_gather: チェック報告のページ（ブラウザで開けます）：" + c.shown + "\n"));
     // The opener is not waited for: give it a few seconds.
-    for (int tries = 0; open && !folder.exists("opener/opened") && tries < 50; ++tries)
+    for (int tries = 0; c.open && !folder.exists("opener/opened") && tries < 50; ++tries)
       usleep(100000);
-    EXPECT_EQ(folder.exists("opener/opened"), open);
+    EXPECT_EQ(folder.exists("opener/opened"), c.open);
+    if (c.open) {
+      EXPECT_EQ(folder.get("opener/opened"), folder.path(c.shown.starts_with("/") ? "g/check.html" : c.shown) + "\n");
+    }
   }
-  EXPECT_EQ(folder.get("opener/opened"), folder.path("g/check.html") + "\n");
 }
 
 // A tally of nothing is no result: a verse list without its dashed lines gives no verse,
@@ -615,6 +630,21 @@ TEST(GatherSafety, RunsOneAtATimeOnAFolder) {
   EXPECT_EQ(listing_in(folder), sample_listing());
 }
 
+// A journal as a kill leaves it between the renames of a publication: kekka.txt is in
+// place already, the other three still aside.
+void put_interrupted_publication(const RunFolder& folder) {
+  folder.put("g/kekka.txt", "new listing");
+  folder.put("g/hvn-run/.aside-0001", "new listing in UTF-8");
+  folder.put("g/hvn-run/.aside-0002", "new report");
+  folder.put("g/hvn-run/.aside-0003", "new page");
+  folder.put("g/hvn-run/publication",
+             gather::journal_text({false,
+                                   {{"kekka.txt", ".aside-0000"},
+                                    {"kekka.utf-8.txt", ".aside-0001"},
+                                    {"check.utf-8.txt", ".aside-0002"},
+                                    {"check.html", ".aside-0003"}}}));
+}
+
 // A kill between the renames of a publication: the journal, written before them, names
 // what is still aside. The next start puts it in place and says so, before it changes
 // anything else; here the run stops right after (HVNR100 ends abnormally).
@@ -622,19 +652,9 @@ TEST(GatherSafety, CompletesAnInterruptedPublicationAtTheNextStart) {
   RunFolder folder;
   put_sample(folder);
   ASSERT_EQ(gather(folder, {folder.path("g"), "--number", "12"}).status, 0);
-  // kekka.txt was put in place already; the other three are still aside. (No line ends:
-  // a Windows build writes CR LF.)
-  folder.put("g/kekka.txt", "new listing");
-  folder.put("g/hvn-run/.aside-0001", "new listing in UTF-8");
-  folder.put("g/hvn-run/.aside-0002", "new report");
-  folder.put("g/hvn-run/.aside-0003", "new page");
+  // (No line ends: a Windows build writes CR LF.)
+  put_interrupted_publication(folder);
   folder.put("g/hvn-run/.aside-0004", "an aside the journal does not name");
-  folder.put("g/hvn-run/publication",
-             gather::journal_text({false,
-                                   {{"kekka.txt", ".aside-0000"},
-                                    {"kekka.utf-8.txt", ".aside-0001"},
-                                    {"check.utf-8.txt", ".aside-0002"},
-                                    {"check.html", ".aside-0003"}}}));
   std::string many;
   for (int i = 0; i < 1000; ++i) many += "verse" + std::to_string(i) + "\n";
   folder.put("g/kaiku.log", "-----\n" + many);
@@ -648,6 +668,40 @@ TEST(GatherSafety, CompletesAnInterruptedPublicationAtTheNextStart) {
   for (const auto& entry : fs::directory_iterator(folder.path("g/hvn-run")))
     EXPECT_THAT(entry.path().filename().string(), Not(HasSubstr(".aside"))) << entry.path();
   EXPECT_FALSE(folder.exists("g/hvn-run/publication"));
+}
+
+// A start that refuses before it would take the lock (an empty post, a number out of
+// range, no number and no one to ask) finishes a publication a kill cut short first, so
+// that what its refusal says of the earlier result is what FOLDER holds.
+TEST(GatherSafety, FinishesAnInterruptedPublicationBeforeItRefuses) {
+  const struct {
+    const char* name;
+    std::string kaiku;
+    std::vector<std::string> options;
+    std::string refusal;
+  } cases[] = {
+      {"an empty post", "", {"--number", "12"}, "/g/kaiku.log が空です："},
+      {"a number of 0", sample("kaiku.log"), {"--number", "0"}, "「0」は 1 から 999 の回数ではありません"},
+      {"no number, no one to ask", sample("kaiku.log"), {}, "句会の回数を指定してください："},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunFolder folder;
+    put_sample(folder);
+    ASSERT_EQ(gather(folder, {folder.path("g"), "--number", "12"}).status, 0);
+    put_interrupted_publication(folder);
+    folder.put("g/kaiku.log", c.kaiku);
+    std::vector<std::string> arguments{folder.path("g")};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    RunResult r = gather(folder, arguments);
+    EXPECT_EQ(r.status, 2) << r.console;
+    std::size_t finished = r.console.find("hvn_gather: 前回の公開が途中で止まっていたので、仕上げました：");
+    EXPECT_NE(finished, std::string::npos) << r.console;
+    EXPECT_LT(finished, r.console.find(c.refusal)) << r.console;
+    EXPECT_THAT(r.console, Not(HasSubstr("===")));
+    EXPECT_EQ(listing_in(folder), (Listing{"new listing", "new listing in UTF-8", "new report", "new page"}));
+    EXPECT_FALSE(folder.exists("g/hvn-run/publication"));
+  }
 }
 
 // The sample published in g/ (the listing returned), then its last post gone: the next
@@ -1055,6 +1109,87 @@ TEST(GatherSafety, ReportsEveryFileItCannotWriteOnAFullDisk) {
   }
   EXPECT_GT(published, 0);
   EXPECT_GT(stopped, 0);
+}
+
+// Runs `script` (sh) in a mount namespace of its own, as root of a user namespace, with
+// the gathering folder's parent as its working folder and hvn_gather as "$0"; false when
+// the system gives no such namespace.
+bool run_unshared(const RunFolder& folder, const std::string& script, RunResult& r) {
+  if (std::system("unshare -rm true >/dev/null 2>&1") != 0) return false;
+  r = folder.run("unshare", "", {"-rm", "sh", "-c", script, bin_folder() + "/hvn_gather"});
+  return true;
+}
+
+// A gathering folder that cannot be written in (a read-only disk) is said as it is, once,
+// before any post is read.
+TEST(GatherSafety, SaysAFolderItCannotWriteInAsItIs) {
+  if (under_wine()) GTEST_SKIP() << "wine runs in no mount namespace of its own";
+  RunFolder folder;
+  put_sample(folder);
+  RunResult r;
+  if (!run_unshared(folder, "mount --bind g g && mount -o remount,bind,ro g && exec \"$0\" g --number 12", r))
+    GTEST_SKIP() << "no mount namespace to mount a read-only folder in";
+  EXPECT_EQ(r.status, 2) << r.console;
+  EXPECT_EQ(r.console, "hvn_gather: 句会フォルダ g に書けません：許可がありません（読み取り専用か、" +
+                           std::string("ほかのプログラムが使っています）。何も実行していません\n"));
+}
+
+// A post that neither UTF-8 nor Shift-JIS takes is refused as soon as that is seen: a file
+// of 2 GiB of NULs (sparse, on a disk of 1 MiB) is read and copied no further.
+TEST(GatherSafety, RefusesAPostOfNoTextWithoutReadingItWhole) {
+  if (under_wine()) GTEST_SKIP() << "wine runs in no mount namespace of its own";
+  RunFolder folder;
+  folder.make_dir("mnt");
+  folder.put("senku.log", sample("senku.log"));
+  RunResult r;
+  std::string script = "mount -t tmpfs -o size=1m none mnt && cp senku.log mnt/ && "
+                       "truncate -s 2G mnt/kaiku.log && exec \"$0\" mnt --number 12";
+  if (!run_unshared(folder, script, r)) GTEST_SKIP() << "no mount namespace to mount a small disk in";
+  EXPECT_EQ(r.status, 2) << r.console;
+  EXPECT_THAT(r.console, HasSubstr("hvn_gather: kaiku.log は"));
+  EXPECT_THAT(r.console, HasSubstr("：UTF-8 で保存し直してください"));
+  EXPECT_THAT(r.console, Not(HasSubstr("写せません")));
+}
+
+// Before anything runs, a disk with less room than the run needs is said, with both
+// figures; nothing is run and the earlier listing stays.
+TEST(GatherSafety, SaysUpFrontWhenTheDiskHasLessRoomThanTheRunNeeds) {
+  if (under_wine()) GTEST_SKIP() << "wine runs in no mount namespace of its own";
+  RunFolder folder;
+  folder.make_dir("mnt");
+  folder.put("kaiku.log", sample("kaiku.log"));
+  // Chatter that the tally passes over: 300 KiB of posts, beside an earlier set of 1 MB,
+  // on a disk of 2 MiB.
+  std::string senku = as_utf8(sample("senku.log"));
+  while (senku.size() < 300 * 1024) senku += "ありがとうございます。今回もよろしくお願いします。\n";
+  folder.put("senku.log", senku);
+  RunResult r;
+  std::string script = "mount -t tmpfs -o size=2m none mnt && cp kaiku.log senku.log mnt/ && "
+                       "printf 'earlier listing' >mnt/kekka.txt && head -c 1000000 /dev/zero >mnt/check.html && "
+                       "\"$0\" mnt --number 12; echo \"status $?\"; cat mnt/kekka.txt";
+  if (!run_unshared(folder, script, r)) GTEST_SKIP() << "no mount namespace to mount a small disk in";
+  EXPECT_THAT(r.console, HasSubstr("hvn_gather: ディスクの空きが足りません：この実行には句会フォルダ mnt の"
+                                   "ディスクに約 "));
+  EXPECT_THAT(r.console, HasSubstr(" KB です。空きを作ってから、もう一度実行してください。何も実行していないので、"
+                                   "前回の結果はそのままです\nstatus 2\nearlier listing"));
+  EXPECT_THAT(r.console, Not(HasSubstr("===")));
+}
+
+// SIGCHLD ignored by whoever starts hvn_gather: the status of each program is read all the
+// same, and a program that ends abnormally stops the run.
+TEST(GatherSafety, ReadsEachProgramsStatusWhateverSignalsItWasStartedWith) {
+  if (under_wine()) GTEST_SKIP() << "the signals of Linux";
+  RunFolder folder;
+  put_sample(folder);
+  std::string many = "-----\n";
+  for (int i = 1; i <= 1000; ++i) many += "verse " + std::to_string(i) + "\n";
+  folder.put("g/kaiku.log", many);
+  // bash passes an ignored SIGCHLD on to what it runs (dash keeps its own).
+  RunResult r = folder.run("bash", "", {"-c", "trap '' CHLD PIPE; exec \"$0\" \"$@\"",
+                                      bin_folder() + "/hvn_gather", folder.path("g"), "--number", "12"});
+  EXPECT_EQ(r.status, 1) << r.console;
+  EXPECT_THAT(r.console, HasSubstr("hvn_gather: HVNR100 が異常終了しました（終了状態 1）："));
+  EXPECT_THAT(r.console, Not(HasSubstr("=== HVNR200")));
 }
 
 // The Windows habit of a folder whose name the system's code page cannot write (句会 on
