@@ -4,7 +4,10 @@
 // to write through, the lock, a publication cut short, kills at any moment and a full
 // disk. Literals are UTF-8, as hvn_gather's console is.
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -1190,6 +1193,139 @@ TEST(GatherSafety, ReadsEachProgramsStatusWhateverSignalsItWasStartedWith) {
   EXPECT_EQ(r.status, 1) << r.console;
   EXPECT_THAT(r.console, HasSubstr("hvn_gather: HVNR100 が異常終了しました（終了状態 1）："));
   EXPECT_THAT(r.console, Not(HasSubstr("=== HVNR200")));
+}
+
+// Another user of the organiser's group, in a gathering folder the group may write in
+// (2775): each time anything in it changes, it renames the organiser's hvn-run/ away and
+// puts a folder of its own in its place, open to all, with links to the organiser's file
+// elsewhere where the programs write, and a link to a folder elsewhere, or a pipe, where
+// the verse file goes. Runs until killed.
+[[noreturn]] void race_as_co_user(const std::string& gathering, const std::string& outside,
+                                  int ready) {
+  umask(0);
+  int events = inotify_init1(IN_CLOEXEC);
+  inotify_add_watch(events, gathering.c_str(),
+                    IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_CLOSE_WRITE |
+                        IN_ATTRIB);
+  ssize_t told = write(ready, "r", 1);
+  close(ready);
+  if (told != 1) _exit(1);
+  const std::string run = gathering + "/hvn-run", precious = outside + "/precious.txt";
+  char buffer[4096];
+  for (long n = 0; read(events, buffer, sizeof buffer) > 0; ++n) {
+    struct stat info;
+    if (lstat(run.c_str(), &info) != 0 || info.st_uid == getuid()) continue;
+    // A step that the organiser's run has made fail is no matter: the next event tries again.
+    bool planted = rename(run.c_str(), (gathering + "/stolen-" + std::to_string(n)).c_str()) == 0 &&
+                   mkdir(run.c_str(), 0777) == 0;
+    for (const char* file : {"/runlog.txt", "/kekka.txt", "/check.txt", "/kaiku.log"})
+      planted = planted && symlink(precious.c_str(), (run + file).c_str()) == 0;
+    planted = planted && mkdir((run + "/work").c_str(), 0777) == 0;
+    if (n % 2 == 0)
+      planted = planted && symlink(outside.c_str(), (run + "/data").c_str()) == 0;
+    else
+      planted = planted && mkdir((run + "/data").c_str(), 0777) == 0 &&
+                mkfifo((run + "/data/kaiku.dat").c_str(), 0666) == 0;
+    static_cast<void>(planted);
+  }
+  _exit(0);
+}
+
+// Switches this process to a user of a group, as the organiser or a co-user of a shared
+// folder is; false when the system lets no process become one.
+bool become(uid_t user, gid_t group) {
+  return setgroups(1, &group) == 0 && setgid(group) == 0 && setuid(user) == 0;
+}
+
+// The co-user's race in a folder of the organiser's group: whatever it wins, nothing
+// outside FOLDER changes, the run never hangs on what was planted, and no file of the
+// run lands in a folder of the co-user's.
+TEST(GatherSafety, ACoUserRacingEveryChangeOfASharedFolderChangesNothingOutsideIt) {
+  if (under_wine()) GTEST_SKIP() << "the users and groups of Linux";
+  if (geteuid() != 0) GTEST_SKIP() << "two users of one group are made as root";
+  const uid_t organiser = 61001, co_user = 61002;
+  const gid_t group = 61000;
+  RunFolder folder;
+  put_gathering(folder, {"00001", "00002"});
+  folder.make_dir("outside");
+  folder.put("outside/precious.txt", "the organiser's own\n");
+  for (const char* path : {"..", ""}) ASSERT_EQ(chmod(folder.path(path).c_str(), 0755), 0);
+  for (const char* path : {"g", "g/kaiku.log", "g/senku.log", "outside", "outside/precious.txt"})
+    ASSERT_EQ(chown(folder.path(path).c_str(), organiser, group), 0);
+  ASSERT_EQ(chmod(folder.path("g").c_str(), 02775), 0);
+
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t racer = fork();
+  if (racer == 0) {
+    close(ready[0]);
+    if (!become(co_user, group)) _exit(1);
+    race_as_co_user(folder.path("g"), folder.path("outside"), ready[1]);
+  }
+  close(ready[1]);
+  char byte;
+  bool racing = read(ready[0], &byte, 1) == 1;
+  close(ready[0]);
+  if (!racing) {
+    kill(racer, SIGKILL);
+    waitpid(racer, nullptr, 0);
+    GTEST_SKIP() << "the system lets no process become another user";
+  }
+
+  const int rounds = 300;
+  int refused = 0;
+  for (int round = 0; round < rounds && !HasFailure(); ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    pid_t run = fork();
+    if (run == 0) {
+      int out = open(folder.path("console").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (out < 0 || !become(organiser, group)) _exit(126);
+      dup2(out, 1);
+      dup2(out, 2);
+      execl((bin_folder() + "/hvn_gather").c_str(), "hvn_gather", folder.path("g").c_str(),
+            "--number", "8", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    long long deadline = now_microseconds() + 30000000;
+    while (waitpid(run, &status, WNOHANG) == 0 && now_microseconds() < deadline) usleep(2000);
+    if (now_microseconds() >= deadline) {
+      kill(run, SIGKILL);
+      waitpid(run, &status, 0);
+      ADD_FAILURE() << "the run hung: " << folder.get("console");
+    }
+    std::string console = folder.get("console");
+    ASSERT_TRUE(WIFEXITED(status)) << console;
+    int ended = WEXITSTATUS(status);
+    EXPECT_TRUE(ended == 0 || ended == 2) << console;
+    if (ended == 2) {
+      ++refused;
+      EXPECT_THAT(console, HasSubstr("/hvn-run を")) << console;
+    }
+    EXPECT_EQ(folder.get("outside/precious.txt"), "the organiser's own\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path("outside")),
+                            fs::directory_iterator()),
+              1);
+    // Whatever the co-user owns holds nothing of the run's. (The co-user may still be
+    // planting: what goes meanwhile is passed over.)
+    std::error_code changing;
+    for (fs::recursive_directory_iterator entry(folder.path("g"), changing), end;
+         !changing && entry != end; entry.increment(changing)) {
+      struct stat info, in;
+      if (lstat(entry->path().c_str(), &info) == 0 && info.st_uid == organiser &&
+          lstat(entry->path().parent_path().c_str(), &in) == 0 && in.st_uid == co_user)
+        ADD_FAILURE() << entry->path() << " is the run's, in a folder of the co-user's";
+    }
+    // The next round makes hvn-run/ anew, for the co-user to race again.
+    for (const auto& entry : fs::directory_iterator(folder.path("g"))) {
+      std::string name = entry.path().filename().string();
+      if (name == "hvn-run" || name.starts_with("stolen-")) fs::remove_all(entry.path(), changing);
+    }
+  }
+  kill(racer, SIGKILL);
+  waitpid(racer, nullptr, 0);
+  std::printf("rounds in which the run refused a folder the co-user put in place: %d of %d\n",
+              refused, rounds);
 }
 
 // The Windows habit of a folder whose name the system's code page cannot write (句会 on
