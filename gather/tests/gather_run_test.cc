@@ -932,21 +932,33 @@ class Started {
     }
     setpgid(pid_, pid_);
   }
+  // Whether it has ended, on its own or killed (then reaped here).
+  bool ended() {
+    int status;
+    if (ended_) return true;
+    return ended_ = waitpid(pid_, &status, WNOHANG) == pid_;
+  }
+  // Kills the process alone, and reaps it.
+  void kill_alone() {
+    if (ended()) return;
+    kill(pid_, SIGKILL);
+    int status;
+    waitpid(pid_, &status, 0);
+    ended_ = true;
+  }
   // Kills the process alone and waits for it; true if it had ended on its own. With
   // `orphans_end`, whatever it started must end with it: no process of its group is left
   // a moment later. Then the group is killed, whatever is left of it.
   bool kill_all(bool orphans_end) {
-    int status;
-    bool ended = waitpid(pid_, &status, WNOHANG) == pid_;
-    kill(pid_, SIGKILL);
-    if (!ended) waitpid(pid_, &status, 0);
+    bool ended_before = ended();
+    kill_alone();
     if (orphans_end) {
       long long deadline = now_microseconds() + 2000000;
       while (group_runs() && now_microseconds() < deadline) usleep(1000);
       EXPECT_FALSE(group_runs()) << "a program outlived the run that started it";
     }
     kill(-pid_, SIGKILL);
-    return ended;
+    return ended_before;
   }
 
  private:
@@ -967,6 +979,7 @@ class Started {
   }
 
   pid_t pid_;
+  bool ended_ = false;
 };
 
 // hvn_gather beside stand-ins for the programs: HVNR100 is the shell script `hvnr100`;
@@ -1060,6 +1073,98 @@ TEST(GatherSafety, LeavesOneRunsListingHoweverItIsKilled) {
   for (const auto& entry : fs::directory_iterator(path + "/hvn-run"))
     EXPECT_THAT(entry.path().filename().string(), Not(HasSubstr(".aside"))) << entry.path();
   std::printf("kills that left a journal: %d of %d\n", journals, rounds);
+}
+
+// The processes whose command line holds `mark` and `program`, but those that have ended
+// and wait to be reaped. A program's command line names its own folder: under wine as
+// Windows writes it ("Z:\\tmp\\...\\HVNR100.exe"), once wine has loaded the program.
+// A process still in wine's loader (its command line "/usr/lib/wine/wine64 Z:\\..."), which
+// has run nothing of the program yet, is counted in `loading` instead: wine may leave one
+// so when its parent is killed at that moment, where Windows creates a process whole.
+std::vector<pid_t> running(const std::string& mark, std::string_view program,
+                           int* loading = nullptr) {
+  std::vector<pid_t> found;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::string line = read_file(entry.path().string() + "/cmdline");
+    std::string stat = read_file(entry.path().string() + "/stat");
+    std::size_t after_name = stat.rfind(')');
+    if (after_name == std::string::npos || after_name + 2 >= stat.size() ||
+        stat[after_name + 2] == 'Z')
+      continue;
+    if (line.find(mark) == std::string::npos || line.find(program) == std::string::npos) continue;
+    std::string first = fs::path(line.substr(0, line.find('\0'))).filename().string();
+    if (under_wine() && loading != nullptr && first.starts_with("wine")) {
+      ++*loading;
+      continue;
+    }
+    found.push_back(std::atoi(entry.path().filename().c_str()));
+  }
+  return found;
+}
+
+// Killed around the start of each program, a moment before it shows, as it shows and just
+// after: hvn_gather leaves no program running (on Windows, each is born in the job that
+// ends it with hvn_gather; on Linux, a parent-death signal ends it).
+TEST(GatherSafety, LeavesNoProgramWhenKilledAroundEachStart) {
+  RunFolder folder;
+  put_sample(folder);
+  // The programs in a folder of this test's own, which their command lines name.
+  const std::string mark =
+      fs::path(folder.path("")).parent_path().parent_path().filename().string();
+  folder.make_dir("bin");
+  for (const char* program : {"hvn_gather", "HVNR100", "HVNR200", "HVNR300", "hvn_check"})
+    fs::copy_file(bin_folder() + "/" + program_file(program),
+                  folder.path("bin/" + program_file(program)));
+  fs::copy_file(bin_folder() + "/" + library_file(), folder.path("bin/" + library_file()));
+  std::vector<std::string> argv;
+  if (under_wine()) argv.push_back(program_prefix());
+  argv.insert(argv.end(), {folder.path("bin/" + program_file("hvn_gather")), folder.path("g"),
+                           "--number", "12"});
+  // Each program, and what shows that the one before it has ended.
+  const std::pair<const char*, const char*> programs[] = {
+      {"HVNR100", ""},
+      {"HVNR200", "g/runlog.HVNR100.utf-8.txt"},
+      {"hvn_check", "g/runlog.HVNR200.utf-8.txt"},
+      {"HVNR300", "g/hvn-run/check.html"}};
+  int kills = 0, seen = 0, loaders = 0;
+  for (const auto& [program, before] : programs) {
+    for (int after_us : {-1, 0, 500, 2000, 10000}) {
+      SCOPED_TRACE(std::string(program) + ", killed " +
+                   (after_us < 0 ? "as the one before ends"
+                                 : std::to_string(after_us) + " µs after it shows"));
+      Started started(folder.path(""), argv);
+      long long deadline = now_microseconds() + 120000000;
+      bool shown = false;
+      while (now_microseconds() < deadline && !started.ended()) {
+        if (after_us < 0 && *before != '\0' && folder.exists(before)) break;
+        if ((shown = !running(mark, program).empty())) break;
+        usleep(200);
+      }
+      if (shown && after_us > 0) usleep(static_cast<useconds_t>(after_us));
+      seen += shown;
+      ++kills;
+      started.kill_alone();
+      long long settle = now_microseconds() + 20000000;
+      std::vector<pid_t> left;
+      int loading = 0;
+      while (!((left = running(mark, "", &(loading = 0))).empty() && loading == 0) &&
+             now_microseconds() < settle)
+        usleep(10000);
+      loaders += loading > 0;
+      for (pid_t pid : left) {
+        ADD_FAILURE() << "a program outlived the run that started it: "
+                      << read_file("/proc/" + std::to_string(pid) + "/cmdline");
+        kill(pid, SIGKILL);
+      }
+      for (pid_t pid : running(mark, "")) kill(pid, SIGKILL);  // wine's loaders, if any
+      started.kill_all(false);
+      for (const auto& shows : programs)
+        if (*shows.second != '\0') folder.remove(shows.second);
+    }
+  }
+  EXPECT_GT(seen, 0);
+  std::printf("kills as a program showed: %d of %d; wine's loader left: %d\n", seen, kills,
+              loaders);
 }
 
 // On file systems of every size from too small for anything to enough for all: a run
