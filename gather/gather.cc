@@ -221,6 +221,11 @@ struct Gathering {
     status = with;
     return false;
   }
+  // What stands at `where` (a path as shown) could not be looked at: nothing is run.
+  bool unseen(const std::string& where, const Failure& failure) {
+    return stop(kNothingRun,
+                where + " を確かめられません：" + reason(failure) + "。何も実行していません");
+  }
   void show_problems(std::string_view file, const text::Problems& problems) const;
 };
 
@@ -297,8 +302,7 @@ bool Gathering::find_programs() {
   for (const char* program : {kPrograms[0], kPrograms[1], kPrograms[2], kCheck}) {
     system::Found found;
     if (!bin.look_up(std::string(program) + system::kProgramSuffix, found, failure))
-      return stop(kNothingRun, text::shown(program_path(program)) + " を確かめられません：" +
-                                   reason(failure) + "。何も実行していません");
+      return unseen(text::shown(program_path(program)), failure);
     if (found.kind != Kind::kFile)
       return stop(kNothingRun, text::shown(program_path(program)) +
                                    " がありません：" + name + " と同じフォルダに置いてください");
@@ -338,9 +342,7 @@ bool Gathering::check_names() {
   for (const std::string& file : names) {
     system::Found found;
     Failure failure;
-    if (!folder.look_up(file, found, failure))
-      return stop(kNothingRun, path(file) + " を確かめられません：" + reason(failure) +
-                                   "。何も実行していません");
+    if (!folder.look_up(file, found, failure)) return unseen(path(file), failure);
     if (file == kRunFolder && found.kind != Kind::kMissing && found.kind != Kind::kFolder)
       return stop(kNothingRun,
                   path(kRunFolder) + " は" + kind_text(found.kind) +
@@ -516,21 +518,23 @@ bool Gathering::take_lock() {
 // makes the start take the lock this early; without one nothing is written before every
 // answer is in.
 bool Gathering::recover_first() {
+  if (!open_run_folder()) return false;
   system::Found found;
   Failure failure;
-  if (!folder.look_up(kRunFolder, found, failure))
-    return stop(kNothingRun, path(kRunFolder) + " を確かめられません：" + reason(failure) +
-                                 "。何も実行していません");
-  if (found.kind != Kind::kFolder) return true;  // check_names says what else stands there
-  if (!open_run_folder()) return false;
   // A journal that cannot be looked at is the completion's to say, under the lock.
-  if (run.look_up(kJournal, found, failure) && found.kind == Kind::kMissing) return true;
+  if (!run.is_open() || (run.look_up(kJournal, found, failure) && found.kind == Kind::kMissing))
+    return true;
   return take_lock() && complete_publication();
 }
 
-// hvn-run/ as it stands. The programs work in it: no one else may change it.
+// hvn-run/ as it stands, if it is a folder (check_names says what else stands there). The
+// programs work in it: no one else may change it.
 bool Gathering::open_run_folder() {
+  if (run.is_open()) return true;
+  system::Found found;
   Failure failure;
+  if (!folder.look_up(kRunFolder, found, failure)) return unseen(path(kRunFolder), failure);
+  if (found.kind != Kind::kFolder) return true;
   if (!run.open_inside(folder, kRunFolder, failure))
     return stop(kNothingRun, path(kRunFolder) + " を使えません：" + reason(failure));
   if (!run.is_private(failure))
@@ -543,15 +547,8 @@ bool Gathering::open_run_folder() {
 // A publication that a kill or a power failure cut short is completed from its journal,
 // before anything else changes: the published files then all come from that one run.
 bool Gathering::complete_publication() {
-  if (!run.is_open()) {
-    system::Found found;
-    Failure failure;
-    if (!folder.look_up(kRunFolder, found, failure))
-      return stop(kNothingRun, path(kRunFolder) + " を確かめられません：" + reason(failure) +
-                                   "。何も実行していません");
-    if (found.kind != Kind::kFolder) return true;
-    if (!open_run_folder()) return false;
-  }
+  if (!open_run_folder()) return false;
+  if (!run.is_open()) return true;
   Publication publication(run, folder);
   std::vector<std::string> done;
   bool back = false;
@@ -600,9 +597,7 @@ bool Gathering::check_disk() {
   Failure failure;
   for (const Published& p : kListing) {
     system::Found found;
-    if (!folder.look_up(p.name, found, failure))
-      return stop(kNothingRun, path(p.name) + " を確かめられません：" + reason(failure) +
-                                   "。何も実行していません");
+    if (!folder.look_up(p.name, found, failure)) return unseen(path(p.name), failure);
     set_size += found.size;
   }
   std::uint64_t need = posts_size + std::max(posts_size, set_size);
