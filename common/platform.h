@@ -30,7 +30,8 @@ extern const char kLineEnd[];
 // The file that takes every write and keeps nothing: "/dev/null", "NUL".
 extern const char kNullDevice[];
 // Opens a file in binary mode. A backslash in `path` is read as the platform's separator.
-// Null on failure, with errno set; a folder never opens (EISDIR or EACCES).
+// Null on failure, with errno set; a folder never opens (EISDIR or EACCES). On Linux a link
+// at the file's own name is followed only when this user made it (ELOOP otherwise).
 std::FILE* open_file(const char* path, const char* mode);
 // Reads up to bytes.size() bytes of a file opened for input, past its stdio buffer:
 // whatever one read of the system gives, waiting only while nothing has come (a pipe

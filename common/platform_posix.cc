@@ -17,6 +17,34 @@ namespace {
 
 char g_load_error[512];  // why the last load_library failed
 
+// Opens `path` as open(2) does, but through a link at its own name only when this user
+// made the link: no one else can make one this user owns, so a link another placed in a
+// folder where the program works, for it to read or write where the link points, is
+// refused (ELOOP). The link followed is the one checked, read by its descriptor.
+int open_unless_strangers_link(const char* path, int flags, int depth) {
+  int fd = open(path, flags | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd >= 0 || errno != ELOOP || depth == 8) return fd;
+  int link = open(path, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (link < 0) return -1;
+  struct stat info;
+  char target[PATH_MAX];
+  std::size_t folder = 0;  // a relative target is taken from the link's folder
+  if (const char* slash = std::strrchr(path, '/'))
+    folder = static_cast<std::size_t>(slash - path) + 1;
+  ssize_t n = -1;
+  if (fstat(link, &info) == 0 && S_ISLNK(info.st_mode) && info.st_uid == geteuid())
+    n = readlinkat(link, "", target + folder, sizeof target - folder - 1);
+  close(link);
+  if (n < 0 || static_cast<std::size_t>(n) + folder >= sizeof target - 1) {
+    errno = ELOOP;
+    return -1;
+  }
+  target[folder + static_cast<std::size_t>(n)] = '\0';
+  if (target[folder] == '/') return open_unless_strangers_link(target + folder, flags, depth + 1);
+  std::memcpy(target, path, folder);
+  return open_unless_strangers_link(target, flags, depth + 1);
+}
+
 }  // namespace
 
 void set_up(Console /*console*/) {
@@ -37,13 +65,23 @@ std::FILE* open_file(const char* path, const char* mode) {
     return nullptr;
   }
   for (std::size_t i = 0; i <= n; ++i) native[i] = path[i] == '\\' ? '/' : path[i];
-  std::FILE* file = std::fopen(native, mode);
+  // As std::fopen opens for `mode`.
+  int flags =
+      mode[0] == 'r' ? O_RDONLY : O_WRONLY | O_CREAT | (mode[0] == 'a' ? O_APPEND : O_TRUNC);
+  if (std::strchr(mode, '+') != nullptr) flags = (flags & ~O_WRONLY) | O_RDWR;
+  int fd = open_unless_strangers_link(native, flags, 0);
+  if (fd < 0) return nullptr;
   // A folder opens here but not on Windows: refuse it at the open on both.
   struct stat info;
-  if (file != nullptr && fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
-    std::fclose(file);
+  std::FILE* file = nullptr;
+  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode))
     errno = EISDIR;
-    return nullptr;
+  else
+    file = fdopen(fd, mode);
+  if (file == nullptr) {
+    int error = errno;
+    close(fd);
+    errno = error;
   }
   return file;
 }

@@ -1,6 +1,8 @@
 #include "gather/gather.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -75,6 +77,8 @@ std::string reason(const Failure& failure) {
     case Why::kBusy: return "ほかの実行が使っています";
     case Why::kOtherOwner: return "ほかのユーザーのものです";
     case Why::kOthersWrite: return "ほかのユーザーも書けるようになっています";
+    case Why::kReplaced: return "ほかのものに置き換えられています";
+    case Why::kDamaged: return "この実行が書いたものではありません（中身が壊れています）";
     case Why::kNone:
     case Why::kOther: break;
   }
@@ -166,7 +170,10 @@ struct Gathering {
   text::Survey posts[kPosts.size()];
   // Each post as it was read once, at the start: what was surveyed is what is converted.
   system::File copies[kPosts.size()];
+  std::uint64_t post_bytes[kPosts.size()] = {};  // as read
   PostNumbers post_numbers;  // of senku.log
+  system::Lock lock;
+  bool locked = false;
   int order = 0;
   unsigned number = 0;
   bool copy_failed = false;
@@ -175,6 +182,7 @@ struct Gathering {
   int main(const std::vector<std::string>& arguments);
   bool find_programs();
   bool open_folder();
+  bool recover_first();
   bool check_length();
   bool check_names();
   bool survey_posts();
@@ -182,9 +190,11 @@ struct Gathering {
   bool take_order();
   bool take_number();
   std::optional<std::string> ask(const std::string& question);
-  bool take_lock(system::Lock& lock);
+  bool take_lock();
+  bool open_run_folder();
   bool complete_publication();
   bool make_run_folder();
+  bool check_disk();
   bool remove_run_log_copies();
   bool convert_posts();
   bool run_program(const char* program, const std::string& title, const std::string& keys,
@@ -193,8 +203,11 @@ struct Gathering {
   bool check_tally();
   bool publish_listing();
 
-  bool keep_run_log(const char* program);
-  bool publication_failed(const Publication& publication, bool set);
+  enum class RunLog { kCopied, kInRun, kNone, kUnseen };
+  RunLog keep_run_log(const char* program);
+  bool program_failed(const char* program, int ended, const Failure& failure,
+                      const std::string& log);
+  bool publication_failed(const Publication& publication, bool set, bool recovering = false);
 
   std::string path(std::string_view file) const { return text::shown(folder.path_of(file)); }
   std::string run_path(std::string_view file) const { return text::shown(run.path_of(file)); }
@@ -207,6 +220,11 @@ struct Gathering {
     warn(line);
     status = with;
     return false;
+  }
+  // What stands at `where` (a path as shown) could not be looked at: nothing is run.
+  bool unseen(const std::string& where, const Failure& failure) {
+    return stop(kNothingRun,
+                where + " を確かめられません：" + reason(failure) + "。何も実行していません");
   }
   void show_problems(std::string_view file, const text::Problems& problems) const;
 };
@@ -238,14 +256,13 @@ int Gathering::main(const std::vector<std::string>& arguments) {
     warn("このシステムには Shift-JIS（コードページ 932）の変換がないので、何も実行していません");
     return kNothingRun;
   }
-  // Everything before the lock only reads: a refusal, a question left unanswered or a
-  // second run changes nothing.
-  if (!find_programs() || !open_folder() || !check_length() || !check_names() || !survey_posts() ||
-      !take_order() || !take_number())
+  // Everything before the lock only reads, but for the completion of a publication a kill
+  // cut short: a refusal, a question left unanswered or a second run changes nothing.
+  if (!open_folder() || !recover_first() || !find_programs() || !check_length() || !check_names() ||
+      !survey_posts() || !take_order() || !take_number())
     return status;
-  system::Lock lock;
-  if (!take_lock(lock) || !check_names() || !complete_publication() || !make_run_folder() ||
-      !remove_run_log_copies() || !convert_posts())
+  if (!take_lock() || !check_names() || !complete_publication() || !make_run_folder() ||
+      !check_disk() || !remove_run_log_copies() || !convert_posts())
     return status;
 
   status = kStopped;
@@ -283,7 +300,10 @@ bool Gathering::find_programs() {
   if (where.empty() || !bin.open(where, failure))
     return stop(kNothingRun, "プログラムのあるフォルダがわからないので、何も実行していません");
   for (const char* program : {kPrograms[0], kPrograms[1], kPrograms[2], kCheck}) {
-    if (bin.kind_of(std::string(program) + system::kProgramSuffix) != Kind::kFile)
+    system::Found found;
+    if (!bin.look_up(std::string(program) + system::kProgramSuffix, found, failure))
+      return unseen(text::shown(program_path(program)), failure);
+    if (found.kind != Kind::kFile)
       return stop(kNothingRun, text::shown(program_path(program)) +
                                    " がありません：" + name + " と同じフォルダに置いてください");
   }
@@ -318,23 +338,34 @@ bool Gathering::check_names() {
   for (const Published& p : kListing) names.emplace_back(p.name);
   for (const char* program : kPrograms) names.push_back(run_log_copy(program));
   names.emplace_back(kLockFile);
+  names.emplace_back(kRunFolder);
   for (const std::string& file : names) {
-    Kind kind = folder.kind_of(file);
-    if (kind != Kind::kMissing && kind != Kind::kFile)
-      return stop(kNothingRun, path(file) + " は" + kind_text(kind) +
+    system::Found found;
+    Failure failure;
+    if (!folder.look_up(file, found, failure)) return unseen(path(file), failure);
+    if (file == kRunFolder && found.kind != Kind::kMissing && found.kind != Kind::kFolder)
+      return stop(kNothingRun,
+                  path(kRunFolder) + " は" + kind_text(found.kind) +
+                      "：プログラムのフォルダとして作り直すので、何も実行していません。" +
+                      "消すか、名前を変えてください");
+    if (file != kRunFolder && found.kind != Kind::kMissing && found.kind != Kind::kFile)
+      return stop(kNothingRun, path(file) + " は" + kind_text(found.kind) +
                                    "：ここには書けないので、何も実行していません。" +
                                    "名前を変えるか、移してください");
   }
-  Kind kind = folder.kind_of(kRunFolder);
-  if (kind != Kind::kMissing && kind != Kind::kFolder)
-    return stop(kNothingRun, path(kRunFolder) + " は" + kind_text(kind) +
-                                 "：プログラムのフォルダとして作り直すので、何も実行していません。" +
-                                 "消すか、名前を変えてください");
   return true;
 }
 
-// Both posts are read before either is refused: one run names every problem.
+// Both posts are read before either is refused: one run names every problem. Each is
+// copied as it is read into a private file on FOLDER's disk: a folder that cannot be
+// written in is said once, as it is, before any post is read.
 bool Gathering::survey_posts() {
+  for (system::File& copy : copies) {
+    Failure failure;
+    if (!copy.create_private(folder, failure))
+      return stop(kNothingRun, "句会フォルダ " + text::shown(folder.path()) + " に書けません：" +
+                                   reason(failure) + "。何も実行していません");
+  }
   bool refused = false;
   for (std::size_t i = 0; i < kPosts.size(); ++i) {
     std::string why = survey_post(i);
@@ -354,22 +385,38 @@ std::string Gathering::survey_post(std::size_t i) {
       return path(kPosts[i]) + " がありません：掲示板の投稿をコピーしてください";
     return path(kPosts[i]) + " を読めません：" + reason(failure);
   }
-  // The post headers of senku.log, for the log order.
-  text::Surveyor surveyor = i == 1 ? post_header_survey(post_numbers) : text::Surveyor();
+  // The post headers of senku.log, for the log order; not told while the survey so far is
+  // looked at.
+  bool looking = false;
+  text::Surveyor surveyor = i == 1 ? post_header_survey(post_numbers, &looking) : text::Surveyor();
   text::PostBytes bytes;
-  bool copied = copies[i].create_private(folder, failure);
-  if (!copied) return path(kPosts[i]) + " を写せません：" + reason(failure);
+  bool copied = true, refused = false;
   if (!system::read_pieces(file, failure, [&](std::string_view piece) {
-        surveyor.feed(bytes.take(piece));
+        std::string_view read = bytes.take(piece);
+        surveyor.feed(read);
+        post_bytes[i] += piece.size();
         Failure write_failure;
         copied = copies[i].write(piece, write_failure);
         if (!copied) failure = write_failure;
-        return copied;
+        // A post that neither reading takes is refused whatever follows: it is read, and
+        // copied, no further (a file of gigabytes of NULs, say). Seen where the piece
+        // ends in an ASCII byte, which ends every character before it in either reading:
+        // none is held over, to be cut by the end a copy of the survey finishes at.
+        if (!read.empty() && static_cast<unsigned char>(read.back()) < 0x80) {
+          looking = true;
+          text::Surveyor so_far = surveyor;
+          posts[i] = so_far.finish();
+          looking = false;
+          refused = posts[i].encoding == text::Encoding::kNeither;
+        }
+        return copied && !refused;
       }) ||
       !copied || !copies[i].rewind(failure))
     return path(kPosts[i]) + (copied ? " を読めません：" : " を写せません：") + reason(failure);
-  surveyor.feed(bytes.finish());
-  posts[i] = surveyor.finish();
+  if (!refused) {
+    surveyor.feed(bytes.finish());
+    posts[i] = surveyor.finish();
+  }
   if (posts[i].encoding == text::Encoding::kNeither) {
     std::string what;
     switch (posts[i].looks_like) {
@@ -453,9 +500,10 @@ bool Gathering::take_number() {
   return true;
 }
 
-bool Gathering::take_lock(system::Lock& lock) {
+bool Gathering::take_lock() {
+  if (locked) return true;
   Failure failure;
-  if (lock.take(folder, kLockFile, failure)) return true;
+  if (lock.take(folder, kLockFile, failure)) return locked = true;
   if (failure.why == Why::kBusy)
     return stop(kNothingRun, "句会フォルダ " + text::shown(folder.path()) +
                                  " はほかの実行が使っています：それが終わってから、もう一度実行してください");
@@ -465,22 +513,46 @@ bool Gathering::take_lock(system::Lock& lock) {
   return stop(kNothingRun, path(kLockFile) + " を使えません：" + reason(failure) + what_to_do);
 }
 
-// A publication that a kill or a power failure cut short is completed from its journal,
-// before anything else changes: the published files then all come from that one run.
-bool Gathering::complete_publication() {
-  if (folder.kind_of(kRunFolder) != Kind::kFolder) return true;
+// A publication that a kill cut short is finished before anything can refuse the start,
+// so that a refusal finds FOLDER holding one set and says so truly. Only a journal seen
+// makes the start take the lock this early; without one nothing is written before every
+// answer is in.
+bool Gathering::recover_first() {
+  if (!open_run_folder()) return false;
+  system::Found found;
   Failure failure;
+  // A journal that cannot be looked at is the completion's to say, under the lock.
+  if (!run.is_open() || (run.look_up(kJournal, found, failure) && found.kind == Kind::kMissing))
+    return true;
+  return take_lock() && complete_publication();
+}
+
+// hvn-run/ as it stands, if it is a folder (check_names says what else stands there). The
+// programs work in it: no one else may change it.
+bool Gathering::open_run_folder() {
+  if (run.is_open()) return true;
+  system::Found found;
+  Failure failure;
+  if (!folder.look_up(kRunFolder, found, failure)) return unseen(path(kRunFolder), failure);
+  if (found.kind != Kind::kFolder) return true;
   if (!run.open_inside(folder, kRunFolder, failure))
     return stop(kNothingRun, path(kRunFolder) + " を使えません：" + reason(failure));
-  // The programs open their files in it by name: no one else may change it.
   if (!run.is_private(failure))
     return stop(kNothingRun, path(kRunFolder) + " を使えません：" + reason(failure) +
                                  "。何も実行していません。" +
                                  std::string(system::private_advice(Kind::kFolder)));
+  return true;
+}
+
+// A publication that a kill or a power failure cut short is completed from its journal,
+// before anything else changes: the published files then all come from that one run.
+bool Gathering::complete_publication() {
+  if (!open_run_folder()) return false;
+  if (!run.is_open()) return true;
   Publication publication(run, folder);
   std::vector<std::string> done;
   bool back = false;
-  if (!publication.complete(done, back)) return publication_failed(publication, true);
+  if (!publication.complete(done, back)) return publication_failed(publication, true, true);
   if (!done.empty() && back)
     say("前回の公開が途中で止まっていたので、取り消しました：" + listed(done) +
         " はその前の結果に戻りました");
@@ -502,6 +574,39 @@ bool Gathering::make_run_folder() {
   if (!data.make_inside(run, "data", failure) || !work.make_inside(run, "work", failure))
     return stop(kNothingRun, path(kRunFolder) + " の中にフォルダを作れません：" + reason(failure));
   return true;
+}
+
+// Bytes as the organiser reads a size: «12 KB», «3.4 MB», «1.2 GB».
+std::string size_text(std::uint64_t bytes) {
+  constexpr std::uint64_t kKilo = 1024, kMega = kKilo * kKilo, kGiga = kMega * kKilo;
+  if (bytes < kMega) return std::to_string((bytes + kKilo - 1) / kKilo) + " KB";
+  std::uint64_t unit = bytes < kGiga ? kMega : kGiga;
+  std::uint64_t tenths = (bytes * 10 + unit - 1) / unit;
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) +
+         (unit == kMega ? " MB" : " GB");
+}
+
+// What the run writes on FOLDER's disk beyond what it frees: each post twice while it is
+// converted (the Shift-JIS the programs read, the UTF-8 the page shows), its private copy
+// going after; then the new set beside the earlier one, which is kept until the new one
+// is whole, about as large as it. So at most the posts once, and once more the larger of
+// the posts and the set: said before anything runs when the disk has less. A disk that
+// cannot tell its room is found out as it is written, each failure said.
+bool Gathering::check_disk() {
+  std::uint64_t posts_size = post_bytes[0] + post_bytes[1], set_size = 0, room = 0;
+  Failure failure;
+  for (const Published& p : kListing) {
+    system::Found found;
+    if (!folder.look_up(p.name, found, failure)) return unseen(path(p.name), failure);
+    set_size += found.size;
+  }
+  std::uint64_t need = posts_size + std::max(posts_size, set_size);
+  if (!folder.free_space(room, failure) || room >= need) return true;
+  return stop(kNothingRun,
+              "ディスクの空きが足りません：この実行には句会フォルダ " + text::shown(folder.path()) +
+                  " のディスクに約 " + size_text(need) + " 要りますが、空きは " + size_text(room) +
+                  " です。空きを作ってから、" +
+                  "もう一度実行してください。何も実行していないので、前回の結果はそのままです");
 }
 
 // The run logs of an earlier run would pass for this one's.
@@ -553,6 +658,9 @@ bool Gathering::convert_posts() {
     if (!done)
       return stop(kNothingRun, run_path(kPosts[i]) + " を書けません：" + reason(failure) +
                                    "。何も実行していません");
+    // The post is on the disk twice now: its private copy goes.
+    Failure ignored;
+    in.close(ignored);
     for (const std::string& message : converter.unseen().messages())
       system::write_error(std::string(kPosts[i]) + ": " + message + "\n");
     show_problems(kPosts[i], converter.problems());
@@ -567,40 +675,61 @@ bool Gathering::run_program(const char* program, const std::string& title,
                             const std::string& keys, std::vector<text::Answer> answers) {
   shown.write(std::string("\n=== ") + program + "：" + title + "\n");
   Failure failure;
-  run.remove_file("runlog.txt", failure);
+  if (!run.remove_file("runlog.txt", failure) && failure.why != Why::kMissing)
+    return stop(kStopped, run_path("runlog.txt") + " を消せません：" + reason(failure) +
+                              "。この先は実行せず、前回の結果はそのままです");
   ConsoleShown console(shown, std::move(answers));
   int ended = system::run_program(program_path(program), {}, work, keys, console, failure);
   console.finish();
-  bool kept = keep_run_log(program);
-  if (ended < 0)
-    return stop(kStopped, std::string(program) + " を起動できません：" + reason(failure) +
-                              "。この先は実行せず、前回の結果はそのままです");
-  std::string log = kept ? "実行ログは " + path(run_log_copy(program)) + " です"
-                    : run.kind_of("runlog.txt") == Kind::kFile
+  RunLog kept = keep_run_log(program);
+  if (ended == system::kNotStarted) return program_failed(program, ended, failure, "");
+  std::string log = kept == RunLog::kCopied ? "実行ログは " + path(run_log_copy(program)) + " です"
+                    : kept == RunLog::kInRun
                         ? "実行ログは " + run_path("runlog.txt") + " にあります（Shift-JIS）"
-                        : "実行ログはありません";
+                    : kept == RunLog::kNone ? "実行ログはありません"
+                                            : "実行ログは確かめられません";
   // What the organiser did not see was not read; a program whose console went unread may
   // even have ended for that alone.
   if (shown.lost)
     return stop(kStopped, std::string(program) + " の表示を画面に出せませんでした：この先は実行せず、" +
                               "前回の結果はそのままです。" + log);
-  if (ended != 0)
-    return stop(kStopped, std::string(program) + " が異常終了しました（終了状態 " +
-                              std::to_string(ended) + "）：この先は実行せず、前回の結果はそのままです。" +
-                              "メッセージは上にあり、" + log);
-  return true;
+  return ended == 0 || program_failed(program, ended, failure, log);
 }
 
-// False when there is no copy: no run log, or one that could not be copied (said so).
-bool Gathering::keep_run_log(const char* program) {
-  if (run.kind_of("runlog.txt") != Kind::kFile) return false;
+// A program that could not be started, that ended abnormally, or whose end could not be
+// told stops the run; `log` says where its run log is, "" where there is none to say.
+bool Gathering::program_failed(const char* program, int ended, const Failure& failure,
+                               const std::string& log) {
+  const std::string stopped = "この先は実行せず、前回の結果はそのままです";
+  if (ended == system::kNotStarted)
+    return stop(kStopped,
+                std::string(program) + " を起動できません：" + reason(failure) + "。" + stopped);
+  if (ended == system::kEndUnknown)
+    return stop(kStopped, std::string(program) + " がどう終わったかわかりません：" +
+                              reason(failure) + "。" + stopped);
+  return stop(kStopped, std::string(program) + " が異常終了しました（終了状態 " +
+                            std::to_string(ended) + "）：" + stopped +
+                            (log.empty() ? "" : "。メッセージは上にあり、" + log));
+}
+
+// The run log copied into FOLDER; else where it is: left in hvn-run/ when it could not be
+// copied (said so), none, or not to be seen (said so).
+Gathering::RunLog Gathering::keep_run_log(const char* program) {
+  system::Found found;
+  Failure failure;
+  if (!run.look_up("runlog.txt", found, failure)) {
+    warn(run_path("runlog.txt") + " を確かめられません：" + reason(failure));
+    copy_failed = true;
+    return RunLog::kUnseen;
+  }
+  if (found.kind != Kind::kFile) return RunLog::kNone;
   // A message cut inside a character is logged so: the copy shows U+FFFD, silently.
   Publication publication(run, folder);
   if (publication.write_aside("runlog.txt", true, run_log_copy(program)) && publication.publish())
-    return true;
+    return RunLog::kCopied;
   publication_failed(publication, false);
   copy_failed = true;
-  return false;
+  return RunLog::kInRun;
 }
 
 // The check report: HVNR200's own analysis run again in work/ with the same order and
@@ -616,11 +745,7 @@ bool Gathering::run_check() {
     ConsoleShown console(shown);
     console.write(kept.bytes());
     console.finish();
-    if (ended < 0)
-      return stop(kStopped, std::string(kCheck) + " を起動できません：" + reason(failure) +
-                                "。この先は実行せず、前回の結果はそのままです");
-    return stop(kStopped, std::string(kCheck) + " が異常終了しました（終了状態 " +
-                              std::to_string(ended) + "）：この先は実行せず、前回の結果はそのままです");
+    return program_failed(kCheck, ended, failure, "");
   }
   system::File report;
   if (!report.open_to_read(run, "check.txt", failure))
@@ -661,27 +786,46 @@ bool Gathering::check_tally() {
 }
 
 // Says what a publication failed at and, for the published set, which set FOLDER now
-// holds; false.
-bool Gathering::publication_failed(const Publication& publication, bool set) {
+// holds as it was seen, and what the next start does first; false. `recovering`: the set
+// is an earlier run's, whose publication a kill cut short.
+bool Gathering::publication_failed(const Publication& publication, bool set, bool recovering) {
   const PublicationFailure& f = publication.failure();
   std::string where = f.in_run ? run_path(f.name) : path(f.name);
   const char* verb = f.verb == PublicationFailure::kRead      ? " を読めません："
                      : f.verb == PublicationFailure::kWrite   ? " を書けません："
                      : f.verb == PublicationFailure::kReplace ? " を置き換えられません："
+                     : f.verb == PublicationFailure::kCheck   ? " を確かめられません："
                                                               : " を消せません：";
   std::string line = where + verb + reason(f.failure);
   if (set) {
+    const std::string earlier = recovering ? "その前の結果" : "前回の結果";
+    const std::string published = recovering ? "前回の実行の結果" : "今回の結果";
+    std::string again = "。原因を取り除いてからもう一度実行すると、初めに";
+    switch (publication.next()) {
+      case Next::kUndo: again += earlier + "に戻します"; break;
+      case Next::kFinish: again += published + "を公開し終えます"; break;
+      case Next::kNothing:
+      case Next::kUnknown: again = "。原因を取り除いてから、もう一度実行してください"; break;
+    }
     switch (publication.holds()) {
       case Holds::kEarlier:
-        line += "。何も公開していないので、前回の結果はそのままです";
+        line += recovering ? "。" + path("") + " は" + earlier + "のままです"
+                           : "。何も公開していないので、前回の結果はそのままです";
+        if (publication.next() == Next::kFinish) line += again;
         break;
       case Holds::kNew:
         line += "。公開はすみ、" + path("") + " の " +
-                listed({kListingNames.begin(), kListingNames.end()}) + " は今回の結果です";
+                listed({kListingNames.begin(), kListingNames.end()}) + " は" + published + "です";
         break;
       case Holds::kMixed:
-        line += "。前回の結果に戻せなかったので、" + path("") + " には前回と今回の結果が混ざっています。" +
-                "原因を取り除いてからもう一度実行すると、初めに前回の結果に戻します";
+        line += "。" + (publication.next() == Next::kUndo ? earlier + "に戻せなかったので、" : "") +
+                path("") + " には" +
+                (recovering ? "その前の結果と前回の実行の結果" : "前回と今回の結果") +
+                "が混ざっています" + again;
+        break;
+      case Holds::kUnknown:
+        line += "。" + path("") + " の結果が" + earlier + "か" + published +
+                "か、確かめられませんでした" + again;
         break;
     }
   }

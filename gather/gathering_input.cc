@@ -96,12 +96,13 @@ void PostNumbers::add(PostNumber header) {
   ++count_;
 }
 
-text::Surveyor post_header_survey(PostNumbers& numbers) {
+text::Surveyor post_header_survey(PostNumbers& numbers, const bool* quiet) {
   constexpr std::size_t kHeaderSize = 11;  // what is_post_header() reads of a line
-  return text::Surveyor(kHeaderSize, [&numbers](std::string_view start, std::size_t line) {
-    if (!hvnr200::is_post_header(start)) return;
+  return text::Surveyor(kHeaderSize, [&numbers, quiet](std::string_view start, std::size_t line) {
+    if ((quiet != nullptr && *quiet) || !hvnr200::is_post_header(start)) return;
     std::uint32_t number = 0;
-    for (char digit : start.substr(0, 5)) number = number * 10 + static_cast<std::uint32_t>(digit - '0');
+    for (char digit : start.substr(0, 5))
+      number = number * 10 + static_cast<std::uint32_t>(digit - '0');
     numbers.add({number, line});
   });
 }
@@ -174,8 +175,14 @@ unsigned gathering_number_in(std::string_view typed, std::string& why) {
     in_number = digit;
   }
   std::string quoted = "「" + text::shown(typed) + "」";
+  // A sign, or what a keyboard or an input method gives for one, before the number, spaces
+  // between or not: "- 5" is no gathering number 5.
+  std::string_view sign = before;
+  while (sign.ends_with(' ')) sign.remove_suffix(1);
   bool signed_number = false;
-  for (std::string_view sign : {"+", "-", "＋", "－", "−"}) signed_number = signed_number || before.ends_with(sign);
+  for (std::string_view mark :
+       {"+", "-", "＋", "－", "−", "‐", "‑", "‒", "–", "—", "―", "﹢", "﹣", "⁺", "⁻", "₊", "₋"})
+    signed_number = signed_number || sign.ends_with(mark);
   if (numbers == 1 && signed_number) {
     why = quoted + "の回数には符号が付いています：回数を 1 から 999 の数字だけで入れてください";
     return 0;

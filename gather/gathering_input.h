@@ -48,8 +48,9 @@ class PostNumbers {
 };
 
 // A survey of a post that also keeps, in `numbers`, each post header's number and line
-// in the order they stand, found by HVNR200's rule on the lines as read.
-text::Surveyor post_header_survey(PostNumbers& numbers);
+// in the order they stand, found by HVNR200's rule on the lines as read; none while
+// `*quiet` is true (a copy of the survey finished to see the post so far).
+text::Surveyor post_header_survey(PostNumbers& numbers, const bool* quiet = nullptr);
 
 // The order of the posts in senku.log read from their numbers: `order` 1 when each number
 // is above the one before (the oldest post first), 2 when each is below, 0 when neither or
@@ -68,7 +69,8 @@ std::string half_width(std::string_view typed);
 // The gathering number in what the organiser typed (UTF-8), read more leniently than
 // HVNR300 reads its prompt: the one number in it, in half-width or full-width digits,
 // whatever text stands around it ("第８回" gives 8), checked by HVNR300's own rule. 0,
-// with `why` set, when there is no number, more than one, or one outside 1 to 999.
+// with `why` set, when there is no number, more than one, one outside 1 to 999, or one
+// after a sign or anything that looks like one (a hyphen, a dash), spaces between or not.
 unsigned gathering_number_in(std::string_view typed, std::string& why);
 
 }  // namespace hvn::gather

@@ -18,19 +18,21 @@ namespace hvn::system {
 // Why an operation failed, as the organiser is told it.
 enum class Why {
   kNone,
-  kMissing,     // no such file or folder
-  kExists,      // something is there already
-  kDenied,      // not allowed, read-only, or in use by another program
-  kNoSpace,     // the disk is full
+  kMissing,  // no such file or folder
+  kExists,   // something is there already
+  kDenied,   // not allowed, read-only, or in use by another program
+  kNoSpace,  // the disk is full
   kIsFolder,
   kIsLink,      // a symbolic link (on Windows any reparse point: a link or a junction)
   kMountPoint,  // another file system mounted there
   kNotFile,     // neither a plain file nor a folder (a device, a pipe)
   kNotFolder,
-  kBusy,        // the lock is held by another run
-  kOtherOwner,  // owned by another user
-  kOthersWrite, // others than its owner may write it
-  kOther,       // `code` says which
+  kBusy,         // the lock is held by another run
+  kOtherOwner,   // owned by another user
+  kOthersWrite,  // others than its owner may write it
+  kReplaced,     // not what was just made or put there: another has taken its place
+  kDamaged,      // its content is not what this run writes there
+  kOther,        // `code` says which
 };
 struct Failure {
   Why why = Why::kNone;
@@ -39,6 +41,15 @@ struct Failure {
 };
 
 enum class Kind { kMissing, kFile, kFolder, kLink, kMountPoint, kOther };
+
+// What stands at a name, as looked at once.
+struct Found {
+  Kind kind = Kind::kMissing;
+  // For a file: which one, as its volume numbers it, the same under every name a rename
+  // gives it there; "" for anything else.
+  std::string identity;
+  std::uint64_t size = 0;  // a file's bytes
+};
 
 class Output;
 
@@ -64,15 +75,18 @@ class Folder {
   // system mounted there (kMountPoint).
   bool open_inside(const Folder& parent, std::string_view name, Failure& failure);
   // Makes folder `name` inside `parent`, for this user alone (kExists if anything is
-  // there), then opens it.
+  // there), then opens it and checks that what it opened is that folder: this user's,
+  // private and empty. Whoever may write in `parent` may put another in its place
+  // meanwhile: kOtherOwner, kOthersWrite or kReplaced.
   bool make_inside(const Folder& parent, std::string_view name, Failure& failure);
 
   // Whether the folder is this user's own and no one else may write in it (on Linux its
   // owner and mode; kOtherOwner, kOthersWrite): the programs open their files in it by
   // name, so no one else may change it while they run.
   bool is_private(Failure& failure) const;
-  // What `name` is, without following a link; kMountPoint for a folder that is one.
-  Kind kind_of(std::string_view name) const;
+  // What stands at `name`, without following a link; kMountPoint for a folder that is one.
+  // False, with `failure` set, when the system cannot tell: an error is never a kind.
+  bool look_up(std::string_view name, Found& found, Failure& failure) const;
   // Removes everything inside: links themselves, never what they point to; stops at a
   // mount point inside (kMountPoint) without emptying it.
   bool empty(Failure& failure) const;
@@ -87,6 +101,10 @@ class Folder {
   bool can_replace(std::string_view name, Failure& failure) const;
   // Makes the names written so far last through a power failure.
   bool sync(Failure& failure) const;
+  // Makes the bytes of file `name`, written by another process, last the same way.
+  bool sync_file(std::string_view name, Failure& failure) const;
+  // The bytes this user may still write on the folder's disk.
+  bool free_space(std::uint64_t& bytes, Failure& failure) const;
 
   const std::string& path() const { return path_; }
   std::string path_of(std::string_view name) const;
@@ -95,6 +113,7 @@ class Folder {
  private:
   friend class File;
   friend class Lock;
+  friend bool open_page(const Folder&, std::string_view, Failure&);
   friend int run_program(const std::string&, const std::vector<std::string>&, const Folder&,
                          std::string_view, Output&, Failure&);
   static constexpr std::intptr_t kNoHandle = -1;
@@ -177,8 +196,11 @@ class Output {
 // Runs `program` (a full path, never searched for) with `arguments` (no spaces or
 // quotes in them), in `folder`, with `input` as all it reads (a few bytes: it is written
 // at once); what it writes to its standard output and error goes to `output`. Returns
-// its exit status (128 and the signal for one killed by a signal), or -1 when it could
-// not be started, with `failure` set.
+// its exit status (128 and the signal for one killed by a signal), or, with `failure`
+// set, kNotStarted when it could not be started and kEndUnknown when how it ended could
+// not be told.
+inline constexpr int kNotStarted = -1;
+inline constexpr int kEndUnknown = -2;
 int run_program(const std::string& program, const std::vector<std::string>& arguments,
                 const Folder& folder, std::string_view input, Output& output,
                 Failure& failure);
@@ -216,7 +238,8 @@ enum class Typed { kNoConsole, kLine, kEnded };
 Typed read_console_line(std::string& line);
 
 // Opens file `name` of `folder` (a page) in the organiser's default browser, and returns
-// once it is handed over: xdg-open on Linux, the shell's "open" on Windows.
+// once it is handed over: xdg-open on Linux, the shell's "open" on Windows. The opener is
+// given the page's full path, which no opener takes for an option.
 bool open_page(const Folder& folder, std::string_view name, Failure& failure);
 // Whether the console window is the program's own (Windows, started from Explorer or by
 // a folder dropped on it): it closes when the program ends.

@@ -8,6 +8,7 @@
 #include <sys/prctl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,10 +30,15 @@ namespace {
 // Before main: a write to a pipe whose reader has gone (a program that ended before its
 // answers were written, a console piped into a pager that was quit) fails with EPIPE
 // instead of ending the run half way; the programs get the default back (run_program).
+// SIGCHLD ignored by the caller would be inherited, and the system would then reap each
+// program itself: waiting for it would find none and read its status as 0.
 // The standard streams the process was started without are the platform layer's
 // (common/platform_posix.cc), as in the programs.
 struct BrokenPipes {
-  BrokenPipes() { signal(SIGPIPE, SIG_IGN); }
+  BrokenPipes() {
+    signal(SIGPIPE, SIG_IGN);
+    signal(SIGCHLD, SIG_DFL);
+  }
 } broken_pipes;
 
 bool fail(Failure& failure, int error) {
@@ -61,12 +67,23 @@ int fd_of(std::intptr_t handle) { return static_cast<int>(handle); }
 // The mount that `name` of `dirfd` is on ("" for dirfd itself), as the kernel numbers
 // mounts: a bind mount of a folder of the same file system has a number of its own,
 // where st_dev would not tell. The device stands in on kernels before 5.8.
-std::uint64_t mount_of(int dirfd, const char* name) {
+bool mount_of(int dirfd, const char* name, std::uint64_t& mount, Failure& failure) {
   struct statx info;
   int flags = AT_SYMLINK_NOFOLLOW | (*name == '\0' ? AT_EMPTY_PATH : 0);
-  if (statx(dirfd, name, flags, STATX_MNT_ID, &info) != 0) return 0;
-  if (info.stx_mask & STATX_MNT_ID) return info.stx_mnt_id;
-  return static_cast<std::uint64_t>(info.stx_dev_major) << 32 | info.stx_dev_minor;
+  if (statx(dirfd, name, flags, STATX_MNT_ID, &info) != 0) return fail(failure, errno);
+  if (info.stx_mask & STATX_MNT_ID)
+    mount = info.stx_mnt_id;
+  else
+    mount = static_cast<std::uint64_t>(info.stx_dev_major) << 32 | info.stx_dev_minor;
+  return true;
+}
+
+// Whether folder `name` of `dirfd` is another file system mounted there.
+bool mounted_at(int dirfd, const char* name, bool& mounted, Failure& failure) {
+  std::uint64_t inner = 0, outer = 0;
+  if (!mount_of(dirfd, name, inner, failure) || !mount_of(dirfd, "", outer, failure)) return false;
+  mounted = inner != outer;
+  return true;
 }
 
 bool write_all(int fd, std::string_view bytes) {
@@ -88,23 +105,33 @@ bool own_and_private(int fd, Failure& failure) {
   return true;
 }
 
+// The names in folder `fd` but "." and "..". A failure to read the folder is one.
+bool names_in(int fd, std::vector<std::string>& names, Failure& failure) {
+  int listing = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  DIR* dir = listing < 0 ? nullptr : fdopendir(listing);
+  if (dir == nullptr) {
+    int error = errno;
+    if (listing >= 0) close(listing);
+    return fail(failure, error);
+  }
+  for (;;) {
+    errno = 0;
+    dirent* entry = readdir(dir);
+    if (entry == nullptr) break;
+    std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  int error = errno;
+  closedir(dir);
+  return error == 0 || fail(failure, error);
+}
+
 constexpr int kDeepest = 64;  // folders inside folders that empty() goes through
 
 bool empty_folder(int fd, Failure& failure, int depth) {
   if (depth > kDeepest) return fail(failure, ELOOP);
-  int listing = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  DIR* dir = listing < 0 ? nullptr : fdopendir(listing);
-  if (dir == nullptr) {
-    if (listing >= 0) close(listing);
-    return fail(failure, errno);
-  }
   std::vector<std::string> names;
-  while (dirent* entry = readdir(dir)) {
-    std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
-  }
-  closedir(dir);
-  std::uint64_t mount = mount_of(fd, "");
+  if (!names_in(fd, names, failure)) return false;
   for (const std::string& name : names) {
     struct stat info;
     if (fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -112,7 +139,9 @@ bool empty_folder(int fd, Failure& failure, int depth) {
       return fail(failure, errno);
     }
     if (S_ISDIR(info.st_mode)) {
-      if (mount_of(fd, name.c_str()) != mount) return fail(failure, Why::kMountPoint);
+      bool mounted = false;
+      if (!mounted_at(fd, name.c_str(), mounted, failure)) return false;
+      if (mounted) return fail(failure, Why::kMountPoint);
       int inner = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
       if (inner < 0) return fail(failure, errno);
       bool emptied = empty_folder(inner, failure, depth + 1);
@@ -150,12 +179,18 @@ bool Folder::open_inside(const Folder& parent, std::string_view name, Failure& f
   if (fd < 0) {
     // A link to a folder fails as ELOOP or as ENOTDIR: tell a link as one.
     int error = errno;
-    if (parent.kind_of(name) == Kind::kLink) return fail(failure, Why::kIsLink);
+    Found found;
+    Failure ignored;
+    if (parent.look_up(name, found, ignored) && found.kind == Kind::kLink)
+      return fail(failure, Why::kIsLink);
     return fail(failure, error);
   }
-  if (mount_of(fd, "") != mount_of(fd_of(parent.handle_), "")) {
+  std::uint64_t inner_mount = 0, outer_mount = 0;
+  if (!mount_of(fd, "", inner_mount, failure) ||
+      !mount_of(fd_of(parent.handle_), "", outer_mount, failure) ||
+      (inner_mount != outer_mount && !fail(failure, Why::kMountPoint))) {
     ::close(fd);
-    return fail(failure, Why::kMountPoint);
+    return false;
   }
   path_ = parent.path_of(name);
   handle_ = fd;
@@ -165,20 +200,36 @@ bool Folder::open_inside(const Folder& parent, std::string_view name, Failure& f
 bool Folder::make_inside(const Folder& parent, std::string_view name, Failure& failure) {
   std::string inner(name);
   if (mkdirat(fd_of(parent.handle_), inner.c_str(), 0700) != 0) return fail(failure, errno);
-  return open_inside(parent, name, failure);
+  // Opened by its name again: whoever may write in `parent` may have renamed it away and
+  // put another there since. What was just made is this user's, private and empty.
+  std::vector<std::string> names;
+  if (open_inside(parent, name, failure) && own_and_private(fd_of(handle_), failure) &&
+      names_in(fd_of(handle_), names, failure) && (names.empty() || !fail(failure, Why::kReplaced)))
+    return true;
+  close();
+  return false;
 }
 
-Kind Folder::kind_of(std::string_view name) const {
+bool Folder::look_up(std::string_view name, Found& found, Failure& failure) const {
   std::string inner(name);
+  found = {};
   struct stat info;
   if (fstatat(fd_of(handle_), inner.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-    return errno == ENOENT ? Kind::kMissing : Kind::kOther;
-  if (S_ISLNK(info.st_mode)) return Kind::kLink;
-  if (S_ISREG(info.st_mode)) return Kind::kFile;
-  if (!S_ISDIR(info.st_mode)) return Kind::kOther;
-  if (mount_of(fd_of(handle_), inner.c_str()) != mount_of(fd_of(handle_), ""))
-    return Kind::kMountPoint;
-  return Kind::kFolder;
+    return errno == ENOENT || fail(failure, errno);
+  if (S_ISLNK(info.st_mode)) {
+    found.kind = Kind::kLink;
+  } else if (S_ISREG(info.st_mode)) {
+    found.kind = Kind::kFile;
+    found.identity = std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+    found.size = static_cast<std::uint64_t>(info.st_size);
+  } else if (!S_ISDIR(info.st_mode)) {
+    found.kind = Kind::kOther;
+  } else {
+    bool mounted = false;
+    if (!mounted_at(fd_of(handle_), inner.c_str(), mounted, failure)) return false;
+    found.kind = mounted ? Kind::kMountPoint : Kind::kFolder;
+  }
+  return true;
 }
 
 bool Folder::empty(Failure& failure) const { return empty_folder(fd_of(handle_), failure, 0); }
@@ -223,6 +274,25 @@ bool Folder::sync(Failure& failure) const {
   return true;
 }
 
+bool Folder::sync_file(std::string_view name, Failure& failure) const {
+  std::string inner(name);
+  int fd = openat(fd_of(handle_), inner.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return fail(failure, errno);
+  struct stat info;
+  bool synced = (fstat(fd, &info) == 0 || fail(failure, errno)) &&
+                (S_ISREG(info.st_mode) || fail(failure, Why::kNotFile)) &&
+                (fsync(fd) == 0 || fail(failure, errno));
+  ::close(fd);
+  return synced;
+}
+
+bool Folder::free_space(std::uint64_t& bytes, Failure& failure) const {
+  struct statvfs info;
+  if (fstatvfs(fd_of(handle_), &info) != 0) return fail(failure, errno);
+  bytes = static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
+  return true;
+}
+
 std::string Folder::path_of(std::string_view name) const {
   std::string path = path_;
   if (!path.empty() && path.back() != '/') path.push_back('/');
@@ -235,11 +305,14 @@ bool File::open_to_read(const Folder& folder, std::string_view name, Failure& fa
   // Without blocking: a pipe planted at the name must not hold the run.
   int fd = openat(fd_of(folder.handle_), inner.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return fail(failure, errno);
-  struct stat info{};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    bool folder_there = S_ISDIR(info.st_mode);
+  struct stat info;
+  bool plain = fstat(fd, &info) == 0
+                   ? S_ISREG(info.st_mode) ||
+                         fail(failure, S_ISDIR(info.st_mode) ? Why::kIsFolder : Why::kNotFile)
+                   : fail(failure, errno);
+  if (!plain) {
     ::close(fd);
-    return fail(failure, folder_there ? Why::kIsFolder : Why::kNotFile);
+    return false;
   }
   handle_ = fd;
   return true;
@@ -309,11 +382,9 @@ bool Lock::take(const Folder& folder, std::string_view name, Failure& failure) {
                   O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   if (fd < 0) return fail(failure, errno);
   struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return fail(failure, Why::kNotFile);
-  }
-  if (!own_and_private(fd, failure)) {
+  bool plain = fstat(fd, &info) == 0 ? S_ISREG(info.st_mode) || fail(failure, Why::kNotFile)
+                                     : fail(failure, errno);
+  if (!plain || !own_and_private(fd, failure)) {
     ::close(fd);
     return false;
   }
@@ -336,8 +407,9 @@ namespace {
 
 // In the child, between fork and exec: only what async-signal-safe calls allow. The child
 // ends with hvn_gather however hvn_gather ends (a parent-death signal), gets the pipes as
-// its three standard streams and nothing else open, works in `folder` and takes SIGPIPE's
-// default back. A failure is written to `report` as an errno, for the parent to tell.
+// its three standard streams and nothing else open, works in `folder` (by its descriptor:
+// wherever another moves the run folder, "../" is still it) and takes SIGPIPE's default
+// back. A failure is written to `report` as an errno, for the parent to tell.
 [[noreturn]] void become_program(pid_t parent, int input, int output, int folder, int report,
                                  char* const* argv) {
   int error = 0;
@@ -352,7 +424,12 @@ namespace {
       long last = sysconf(_SC_OPEN_MAX);
       for (int fd = 3; fd < (last < 0 || last > 65536 ? 65536 : last); ++fd) fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
+    // Every signal as a program started afresh has it: the default for a broken pipe,
+    // and none held back by a mask the caller left.
     signal(SIGPIPE, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     execve(argv[0], argv, environ);
     error = errno;
   }
@@ -372,7 +449,7 @@ int run_program(const std::string& program, const std::vector<std::string>& argu
     for (int fd : {in[0], in[1], out[0], out[1]})
       if (fd >= 0) ::close(fd);
     fail(failure, error);
-    return -1;
+    return kNotStarted;
   }
   std::vector<std::string> argv_strings{program};
   argv_strings.insert(argv_strings.end(), arguments.begin(), arguments.end());
@@ -404,7 +481,7 @@ int run_program(const std::string& program, const std::vector<std::string>& argu
     ::close(in[1]);
     ::close(out[0]);
     fail(failure, error);
-    return -1;
+    return kNotStarted;
   }
 
   write_all(in[1], input);  // a program that reads less leaves the rest
@@ -418,7 +495,12 @@ int run_program(const std::string& program, const std::vector<std::string>& argu
   }
   ::close(out[0]);
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  pid_t waited;
+  while ((waited = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+  }
+  if (waited < 0) {
+    fail(failure, errno);
+    return kEndUnknown;
   }
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return WEXITSTATUS(status);
@@ -456,8 +538,17 @@ Typed read_console_line(std::string&) { return Typed::kNoConsole; }
 bool open_page(const Folder& folder, std::string_view name, Failure& failure) {
   // The desktop's opener, found on PATH as the desktop has it; it prints nothing on the
   // organiser's console and gets no other descriptor (the lock's above all: the browser
-  // it starts outlives the run). Not waited for: it may wait for that browser.
-  std::string page = folder.path_of(name);
+  // it starts outlives the run). Not waited for: it may wait for that browser. The page by
+  // the full path of the folder opened, which begins with "/" where the name the
+  // organiser gave may begin with "-".
+  std::string where = "/proc/self/fd/" + std::to_string(fd_of(folder.handle_));
+  std::string full(4096, '\0');
+  ssize_t n = readlink(where.c_str(), full.data(), full.size());
+  if (n < 0) return fail(failure, errno);
+  if (static_cast<std::size_t>(n) == full.size() || full[0] != '/')
+    return fail(failure, ENAMETOOLONG);
+  full.resize(static_cast<std::size_t>(n));
+  std::string page = full + "/" + std::string(name);
   char opener[] = "xdg-open";
   char* argv[] = {opener, page.data(), nullptr};
   posix_spawn_file_actions_t actions;

@@ -66,18 +66,61 @@ std::intptr_t stored(HANDLE handle) {
   return handle == INVALID_HANDLE_VALUE ? -1 : reinterpret_cast<std::intptr_t>(handle);
 }
 
-// Links, junctions and mount points are all reparse points: none is ever followed.
-Kind kind_of_path(const std::wstring& path) {
+// Links, junctions and mount points are all reparse points: none is ever followed. A
+// file's identity and size are read through a handle that asks for its attributes alone,
+// which no program holding the file can refuse.
+bool look_up_path(const std::wstring& path, Found& found, Failure& failure) {
+  found = {};
   DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     DWORD error = GetLastError();
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Kind::kMissing
-                                                                            : Kind::kOther;
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || fail(failure, error);
   }
-  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return Kind::kLink;
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return Kind::kFolder;
-  if (attributes & FILE_ATTRIBUTE_DEVICE) return Kind::kOther;
-  return Kind::kFile;
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+    found.kind = Kind::kLink;
+  else if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+    found.kind = Kind::kFolder;
+  else if (attributes & FILE_ATTRIBUTE_DEVICE)
+    found.kind = Kind::kOther;
+  else
+    found.kind = Kind::kFile;
+  if (found.kind != Kind::kFile) return true;
+  HANDLE handle =
+      CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    DWORD error = GetLastError();
+    found = {};
+    return error == ERROR_FILE_NOT_FOUND || fail(failure, error);  // gone since
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  bool read = GetFileInformationByHandle(handle, &info) || fail(failure, GetLastError());
+  CloseHandle(handle);
+  if (!read) return false;
+  found.identity =
+      std::to_string(info.dwVolumeSerialNumber) + ":" +
+      std::to_string(static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow);
+  found.size = static_cast<std::uint64_t>(info.nFileSizeHigh) << 32 | info.nFileSizeLow;
+  return true;
+}
+
+// Whether folder `path` holds anything besides "." and "..".
+bool holds_anything(const std::wstring& path, bool& holds, Failure& failure) {
+  WIN32_FIND_DATAW entry;
+  HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &entry);
+  if (find == INVALID_HANDLE_VALUE) {
+    DWORD error = GetLastError();
+    holds = false;
+    return error == ERROR_FILE_NOT_FOUND || fail(failure, error);
+  }
+  holds = false;
+  do {
+    std::wstring_view name = entry.cFileName;
+    if (name != L"." && name != L"..") holds = true;
+  } while (!holds && FindNextFileW(find, &entry));
+  FindClose(find);
+  return true;
 }
 
 // What this process's token says: its user (TokenUser) or the owner its new files get
@@ -334,17 +377,21 @@ bool Folder::open_inside(const Folder& parent, std::string_view name, Failure& f
   close();
   std::string path = parent.path_of(name);
   std::wstring native = wide(path);
-  Kind kind = kind_of_path(native);
-  if (kind == Kind::kLink) return fail(failure, Why::kIsLink);
-  if (kind == Kind::kMissing) return fail(failure, Why::kMissing);
-  if (kind != Kind::kFolder) return fail(failure, Why::kNotFolder);
+  Found found;
+  if (!look_up_path(native, found, failure)) return false;
+  if (found.kind == Kind::kLink) return fail(failure, Why::kIsLink);
+  if (found.kind == Kind::kMissing) return fail(failure, Why::kMissing);
+  if (found.kind != Kind::kFolder) return fail(failure, Why::kNotFolder);
   HANDLE handle = hold_folder(native, FILE_FLAG_OPEN_REPARSE_POINT);
   if (handle == INVALID_HANDLE_VALUE) return fail(failure, GetLastError());
   BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(handle, &info) ||
-      (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+  bool plain = GetFileInformationByHandle(handle, &info)
+                   ? !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+                         fail(failure, Why::kIsLink)  // made a link since it was looked at
+                   : fail(failure, GetLastError());
+  if (!plain) {
     CloseHandle(handle);
-    return fail(failure, Why::kIsLink);  // made a link since it was looked at
+    return false;
   }
   path_ = path;
   handle_ = stored(handle);
@@ -356,10 +403,20 @@ bool Folder::make_inside(const Folder& parent, std::string_view name, Failure& f
   if (alone.attributes() == nullptr) return fail(failure, GetLastError());
   if (!CreateDirectoryW(wide(parent.path_of(name)).c_str(), alone.attributes()))
     return fail(failure, GetLastError());
-  return open_inside(parent, name, failure);
+  // Opened by its name again: whoever may delete in `parent` may have moved it away and
+  // put another there since. What was just made is this user's, private and empty; once
+  // held, it stays where it is.
+  bool holds = false;
+  if (open_inside(parent, name, failure) && private_by_security(handle_of(handle_), failure) &&
+      holds_anything(wide(path_), holds, failure) && (!holds || fail(failure, Why::kReplaced)))
+    return true;
+  close();
+  return false;
 }
 
-Kind Folder::kind_of(std::string_view name) const { return kind_of_path(wide(path_of(name))); }
+bool Folder::look_up(std::string_view name, Found& found, Failure& failure) const {
+  return look_up_path(wide(path_of(name)), found, failure);
+}
 
 bool Folder::empty(Failure& failure) const { return empty_folder(wide(path_), failure, 0); }
 
@@ -423,6 +480,26 @@ bool Folder::can_replace(std::string_view name, Failure& failure) const {
 // Windows cannot flush a folder; every rename was written through already.
 bool Folder::sync(Failure&) const { return true; }
 
+bool Folder::sync_file(std::string_view name, Failure& failure) const {
+  // Only a handle that may write flushes a file.
+  HANDLE handle = CreateFileW(wide(path_of(name)).c_str(), GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return fail(failure, GetLastError());
+  bool synced = (GetFileType(handle) == FILE_TYPE_DISK || fail(failure, Why::kNotFile)) &&
+                (FlushFileBuffers(handle) || fail(failure, GetLastError()));
+  CloseHandle(handle);
+  return synced;
+}
+
+bool Folder::free_space(std::uint64_t& bytes, Failure& failure) const {
+  ULARGE_INTEGER available;
+  if (!GetDiskFreeSpaceExW(wide(path_).c_str(), &available, nullptr, nullptr))
+    return fail(failure, GetLastError());
+  bytes = available.QuadPart;
+  return true;
+}
+
 // Joined with the separator the organiser wrote: a path given with "/" keeps it.
 std::string Folder::path_of(std::string_view name) const {
   std::string path = path_;
@@ -435,11 +512,12 @@ std::string Folder::path_of(std::string_view name) const {
 bool File::open_to_read(const Folder& folder, std::string_view name, Failure& failure) {
   close(failure);
   std::wstring native = wide(folder.path_of(name));
-  Kind kind = kind_of_path(native);
-  if (kind == Kind::kMissing) return fail(failure, Why::kMissing);
-  if (kind == Kind::kLink) return fail(failure, Why::kIsLink);
-  if (kind == Kind::kFolder) return fail(failure, Why::kIsFolder);
-  if (kind != Kind::kFile) return fail(failure, Why::kNotFile);
+  Found found;
+  if (!look_up_path(native, found, failure)) return false;
+  if (found.kind == Kind::kMissing) return fail(failure, Why::kMissing);
+  if (found.kind == Kind::kLink) return fail(failure, Why::kIsLink);
+  if (found.kind == Kind::kFolder) return fail(failure, Why::kIsFolder);
+  if (found.kind != Kind::kFile) return fail(failure, Why::kNotFile);
   HANDLE handle = CreateFileW(native.c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN,
@@ -516,9 +594,11 @@ Lock::~Lock() {
 
 bool Lock::take(const Folder& folder, std::string_view name, Failure& failure) {
   std::wstring native = wide(folder.path_of(name));
-  Kind kind = kind_of_path(native);
-  if (kind == Kind::kLink) return fail(failure, Why::kIsLink);
-  if (kind != Kind::kFile && kind != Kind::kMissing) return fail(failure, Why::kNotFile);
+  Found found;
+  if (!look_up_path(native, found, failure)) return false;
+  if (found.kind == Kind::kLink) return fail(failure, Why::kIsLink);
+  if (found.kind != Kind::kFile && found.kind != Kind::kMissing)
+    return fail(failure, Why::kNotFile);
   PrivateSecurity alone;
   if (alone.attributes() == nullptr) return fail(failure, GetLastError());
   HANDLE handle = CreateFileW(native.c_str(), GENERIC_READ | GENERIC_WRITE | READ_CONTROL,
@@ -549,14 +629,14 @@ int run_program(const std::string& program, const std::vector<std::string>& argu
   HANDLE in_read, in_write, out_read, out_write;
   if (!CreatePipe(&in_read, &in_write, &inherited, 0)) {
     fail(failure, GetLastError());
-    return -1;
+    return kNotStarted;
   }
   if (!CreatePipe(&out_read, &out_write, &inherited, 0)) {
     DWORD error = GetLastError();
     CloseHandle(in_read);
     CloseHandle(in_write);
     fail(failure, error);
-    return -1;
+    return kNotStarted;
   }
   SetHandleInformation(in_write, HANDLE_FLAG_INHERIT, 0);
   SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
@@ -569,21 +649,29 @@ int run_program(const std::string& program, const std::vector<std::string>& argu
   startup.StartupInfo.hStdOutput = out_write;
   startup.StartupInfo.hStdError = out_write;
   HANDLE inherited_handles[2] = {in_read, out_write};
+  // Born in the job that ends it with hvn_gather (Windows 10 and later): no moment in which
+  // a kill of hvn_gather would leave it outside. Where the system cannot name the job at
+  // the start, the program is started suspended and put in the job before it runs, and a
+  // kill between the two leaves it suspended.
+  HANDLE job = children_job();
   SIZE_T list_size = 0;
-  InitializeProcThreadAttributeList(nullptr, 1, 0, &list_size);
+  InitializeProcThreadAttributeList(nullptr, 2, 0, &list_size);
   std::string list_bytes(list_size, '\0');
   auto list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(list_bytes.data());
-  bool listed = list_size > 0 && InitializeProcThreadAttributeList(list, 1, 0, &list_size) &&
-                UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
-                                          inherited_handles, sizeof inherited_handles, nullptr, nullptr);
+  bool listed =
+      list_size > 0 && InitializeProcThreadAttributeList(list, 2, 0, &list_size) &&
+      UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited_handles,
+                                sizeof inherited_handles, nullptr, nullptr);
+  bool born_in_job = listed && job != nullptr &&
+                     UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_JOB_LIST, &job,
+                                               sizeof job, nullptr, nullptr);
   if (listed) startup.lpAttributeList = list;
   std::wstring path = wide(program);
   std::wstring command = L"\"" + path + L"\"";
   for (const std::string& argument : arguments) command += L" " + wide(argument);
   wchar_t folder_path[MAX_PATH * 4];
   DWORD n = GetFullPathNameW(wide(folder.path()).c_str(), MAX_PATH * 4, folder_path, nullptr);
-  // Started suspended, put in the job that ends it with hvn_gather, then let run.
-  DWORD flags = CREATE_SUSPENDED | (listed ? EXTENDED_STARTUPINFO_PRESENT : 0);
+  DWORD flags = (born_in_job ? 0 : CREATE_SUSPENDED) | (listed ? EXTENDED_STARTUPINFO_PRESENT : 0);
   PROCESS_INFORMATION process{};
   DWORD error = ERROR_BAD_PATHNAME;
   BOOL started = FALSE;
@@ -604,10 +692,12 @@ int run_program(const std::string& program, const std::vector<std::string>& argu
     CloseHandle(in_write);
     CloseHandle(out_read);
     fail(failure, error);
-    return -1;
+    return kNotStarted;
   }
-  if (HANDLE job = children_job()) AssignProcessToJobObject(job, process.hProcess);
-  ResumeThread(process.hThread);
+  if (!born_in_job) {
+    if (job != nullptr) AssignProcessToJobObject(job, process.hProcess);
+    ResumeThread(process.hThread);
+  }
   CloseHandle(process.hThread);
 
   write_all(in_write, input);  // a program that reads less leaves the rest
@@ -619,11 +709,12 @@ int run_program(const std::string& program, const std::vector<std::string>& argu
     output.write(std::string_view(buffer, got));
   }
   CloseHandle(out_read);
-  WaitForSingleObject(process.hProcess, INFINITE);
   DWORD status = 1;
-  GetExitCodeProcess(process.hProcess, &status);
+  bool ended = WaitForSingleObject(process.hProcess, INFINITE) == WAIT_OBJECT_0 &&
+               GetExitCodeProcess(process.hProcess, &status);
+  if (!ended) fail(failure, GetLastError());
   CloseHandle(process.hProcess);
-  return static_cast<int>(status);
+  return ended ? static_cast<int>(status) : kEndUnknown;
 }
 
 std::size_t path_excess(const Folder& folder, std::string_view deepest) {
@@ -680,9 +771,16 @@ Typed read_console_line(std::string& line) {
 }
 
 bool open_page(const Folder& folder, std::string_view name, Failure& failure) {
-  // The file's own handler: the default browser for a page.
-  HINSTANCE done = ShellExecuteW(nullptr, L"open", wide(folder.path_of(name)).c_str(), nullptr,
-                                 nullptr, SW_SHOWNORMAL);
+  // The file's own handler: the default browser for a page, given its full path, which
+  // begins with a drive or "\\" where the name the organiser gave may begin with "-".
+  std::wstring page = wide(folder.path_of(name));
+  DWORD n = GetFullPathNameW(page.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return fail(failure, GetLastError());
+  std::wstring full(n, L'\0');
+  n = GetFullPathNameW(page.c_str(), n, full.data(), nullptr);
+  if (n == 0 || n >= full.size()) return fail(failure, GetLastError());
+  full.resize(n);
+  HINSTANCE done = ShellExecuteW(nullptr, L"open", full.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
   if (reinterpret_cast<std::intptr_t>(done) > 32) return true;
   return fail(failure, GetLastError());
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -190,6 +191,37 @@ TEST(RecordFileStatus, FailuresLeaveStatusOtherThan00) {
   status = "00";
   directory.open_input(Environment::real());
   EXPECT_NE(status.view(), "00");
+}
+
+// A program reads or writes through a link at its file's name only when its own user made
+// the link: one that another user placed there, to have the program read or write where it
+// points, is refused, and what it points to stays as it was.
+TEST(RecordFileLinks, FollowsOnlyALinkItsUserMade) {
+  if (geteuid() != 0) GTEST_SKIP() << "a link of another user is made as root";
+  RunFolder folder;
+  folder.put("../elsewhere.txt", "kept\n");
+  folder.link("runlog.txt", folder.path("../elsewhere.txt"));
+  std::string link = folder.path("runlog.txt");
+  Text<2> status;
+  RecordFile own(link.c_str(), RecordFile::kLines, status);
+  own.open_append(Environment::real());
+  ASSERT_EQ(status.view(), "00");
+  own.write(std::string_view("added"));
+  own.close();
+  EXPECT_EQ(folder.get("../elsewhere.txt"), "kept\nadded\n");
+
+  ASSERT_EQ(lchown(link.c_str(), 65534, 65534), 0);
+  for (bool input : {false, true}) {
+    SCOPED_TRACE(input ? "input" : "output");
+    RecordFile strangers(link.c_str(), RecordFile::kLines, status);
+    status = "00";
+    if (input)
+      strangers.open_input(Environment::real());
+    else
+      strangers.open_output(Environment::real());
+    EXPECT_NE(status.view(), "00");
+    EXPECT_EQ(folder.get("../elsewhere.txt"), "kept\nadded\n");
+  }
 }
 
 // HVNR300 names its inputs "../data\\senku.dat": the same file in the real environment

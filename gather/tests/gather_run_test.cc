@@ -4,7 +4,10 @@
 // to write through, the lock, a publication cut short, kills at any moment and a full
 // disk. Literals are UTF-8, as hvn_gather's console is.
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -240,6 +243,7 @@ TEST(GatherRun, TakesTheGatheringNumberAsGivenOrRefusesIt) {
       {"第八回", 2, "hvn_gather: 「第八回」には数字の回数がありません"},
       {"0", 2, "hvn_gather: 「0」は 1 から 999 の回数ではありません\n"},
       {"8回 2024", 2, "には数がいくつもあります"},
+      {"- 5", 2, "hvn_gather: 「- 5」の回数には符号が付いています"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(hex(c.number));
@@ -402,25 +406,39 @@ TEST(GatherRun, NamesThePageAndOpensItOnlyWhenAsked) {
   if (under_wine()) GTEST_SKIP() << "the opener of Linux; Windows opens a double-clicked run's page";
   RunFolder folder;
   put_sample(folder);
+  put_sample(folder, "-g");
   folder.make_dir("opener");
   folder.put("opener/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >>\"$(dirname \"$0\")/opened\"\n");
   fs::permissions(folder.path("opener/xdg-open"), fs::perms::owner_all);
   std::string path_variable = "PATH=" + folder.path("opener") + ":" + std::getenv("PATH");
-  for (bool open : {false, true}) {
-    SCOPED_TRACE(open ? "--open" : "without --open");
-    std::vector<std::string> arguments = {path_variable, bin_folder() + "/hvn_gather",
-                                          folder.path("g"), "--number", "12"};
-    if (open) arguments.push_back("--open");
+  // A folder named as given, relative to where the run starts ("-g" after "--"): the
+  // opener gets the page's full path, which it cannot take for an option.
+  const struct {
+    std::vector<std::string> folder;
+    std::string shown;
+    bool open;
+  } cases[] = {
+      {{folder.path("g")}, folder.path("g/check.html"), false},
+      {{folder.path("g")}, folder.path("g/check.html"), true},
+      {{"--", "-g"}, "-g/check.html", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown + (c.open ? " --open" : ""));
+    folder.remove("opener/opened");
+    std::vector<std::string> arguments = {path_variable, bin_folder() + "/hvn_gather", "--number", "12"};
+    if (c.open) arguments.push_back("--open");
+    arguments.insert(arguments.end(), c.folder.begin(), c.folder.end());
     RunResult r = folder.run("env", "", arguments);
     ASSERT_EQ(r.status, 0) << r.console;
-    EXPECT_THAT(r.console, HasSubstr("hvn_gather: チェック報告のページ（ブラウザで開けます）：" +
-                                     folder.path("g/check.html") + "\n"));
+    EXPECT_THAT(r.console, HasSubstr("hvn_gather: チェック報告のページ（ブラウザで開けます）：" + c.shown + "\n"));
     // The opener is not waited for: give it a few seconds.
-    for (int tries = 0; open && !folder.exists("opener/opened") && tries < 50; ++tries)
+    for (int tries = 0; c.open && !folder.exists("opener/opened") && tries < 50; ++tries)
       usleep(100000);
-    EXPECT_EQ(folder.exists("opener/opened"), open);
+    EXPECT_EQ(folder.exists("opener/opened"), c.open);
+    if (c.open) {
+      EXPECT_EQ(folder.get("opener/opened"), folder.path(c.shown.starts_with("/") ? "g/check.html" : c.shown) + "\n");
+    }
   }
-  EXPECT_EQ(folder.get("opener/opened"), folder.path("g/check.html") + "\n");
 }
 
 // A tally of nothing is no result: a verse list without its dashed lines gives no verse,
@@ -615,6 +633,21 @@ TEST(GatherSafety, RunsOneAtATimeOnAFolder) {
   EXPECT_EQ(listing_in(folder), sample_listing());
 }
 
+// A journal as a kill leaves it between the renames of a publication: kekka.txt is in
+// place already, the other three still aside.
+void put_interrupted_publication(const RunFolder& folder) {
+  folder.put("g/kekka.txt", "new listing");
+  folder.put("g/hvn-run/.aside-0001", "new listing in UTF-8");
+  folder.put("g/hvn-run/.aside-0002", "new report");
+  folder.put("g/hvn-run/.aside-0003", "new page");
+  folder.put("g/hvn-run/publication",
+             gather::journal_text({false,
+                                   {{"kekka.txt", ".aside-0000"},
+                                    {"kekka.utf-8.txt", ".aside-0001"},
+                                    {"check.utf-8.txt", ".aside-0002"},
+                                    {"check.html", ".aside-0003"}}}));
+}
+
 // A kill between the renames of a publication: the journal, written before them, names
 // what is still aside. The next start puts it in place and says so, before it changes
 // anything else; here the run stops right after (HVNR100 ends abnormally).
@@ -622,19 +655,9 @@ TEST(GatherSafety, CompletesAnInterruptedPublicationAtTheNextStart) {
   RunFolder folder;
   put_sample(folder);
   ASSERT_EQ(gather(folder, {folder.path("g"), "--number", "12"}).status, 0);
-  // kekka.txt was put in place already; the other three are still aside. (No line ends:
-  // a Windows build writes CR LF.)
-  folder.put("g/kekka.txt", "new listing");
-  folder.put("g/hvn-run/.aside-0001", "new listing in UTF-8");
-  folder.put("g/hvn-run/.aside-0002", "new report");
-  folder.put("g/hvn-run/.aside-0003", "new page");
+  // (No line ends: a Windows build writes CR LF.)
+  put_interrupted_publication(folder);
   folder.put("g/hvn-run/.aside-0004", "an aside the journal does not name");
-  folder.put("g/hvn-run/publication",
-             gather::journal_text({false,
-                                   {{"kekka.txt", ".aside-0000"},
-                                    {"kekka.utf-8.txt", ".aside-0001"},
-                                    {"check.utf-8.txt", ".aside-0002"},
-                                    {"check.html", ".aside-0003"}}}));
   std::string many;
   for (int i = 0; i < 1000; ++i) many += "verse" + std::to_string(i) + "\n";
   folder.put("g/kaiku.log", "-----\n" + many);
@@ -648,6 +671,40 @@ TEST(GatherSafety, CompletesAnInterruptedPublicationAtTheNextStart) {
   for (const auto& entry : fs::directory_iterator(folder.path("g/hvn-run")))
     EXPECT_THAT(entry.path().filename().string(), Not(HasSubstr(".aside"))) << entry.path();
   EXPECT_FALSE(folder.exists("g/hvn-run/publication"));
+}
+
+// A start that refuses before it would take the lock (an empty post, a number out of
+// range, no number and no one to ask) finishes a publication a kill cut short first, so
+// that what its refusal says of the earlier result is what FOLDER holds.
+TEST(GatherSafety, FinishesAnInterruptedPublicationBeforeItRefuses) {
+  const struct {
+    const char* name;
+    std::string kaiku;
+    std::vector<std::string> options;
+    std::string refusal;
+  } cases[] = {
+      {"an empty post", "", {"--number", "12"}, "/g/kaiku.log が空です："},
+      {"a number of 0", sample("kaiku.log"), {"--number", "0"}, "「0」は 1 から 999 の回数ではありません"},
+      {"no number, no one to ask", sample("kaiku.log"), {}, "句会の回数を指定してください："},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunFolder folder;
+    put_sample(folder);
+    ASSERT_EQ(gather(folder, {folder.path("g"), "--number", "12"}).status, 0);
+    put_interrupted_publication(folder);
+    folder.put("g/kaiku.log", c.kaiku);
+    std::vector<std::string> arguments{folder.path("g")};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    RunResult r = gather(folder, arguments);
+    EXPECT_EQ(r.status, 2) << r.console;
+    std::size_t finished = r.console.find("hvn_gather: 前回の公開が途中で止まっていたので、仕上げました：");
+    EXPECT_NE(finished, std::string::npos) << r.console;
+    EXPECT_LT(finished, r.console.find(c.refusal)) << r.console;
+    EXPECT_THAT(r.console, Not(HasSubstr("===")));
+    EXPECT_EQ(listing_in(folder), (Listing{"new listing", "new listing in UTF-8", "new report", "new page"}));
+    EXPECT_FALSE(folder.exists("g/hvn-run/publication"));
+  }
 }
 
 // The sample published in g/ (the listing returned), then its last post gone: the next
@@ -875,21 +932,33 @@ class Started {
     }
     setpgid(pid_, pid_);
   }
+  // Whether it has ended, on its own or killed (then reaped here).
+  bool ended() {
+    int status;
+    if (ended_) return true;
+    return ended_ = waitpid(pid_, &status, WNOHANG) == pid_;
+  }
+  // Kills the process alone, and reaps it.
+  void kill_alone() {
+    if (ended()) return;
+    kill(pid_, SIGKILL);
+    int status;
+    waitpid(pid_, &status, 0);
+    ended_ = true;
+  }
   // Kills the process alone and waits for it; true if it had ended on its own. With
   // `orphans_end`, whatever it started must end with it: no process of its group is left
   // a moment later. Then the group is killed, whatever is left of it.
   bool kill_all(bool orphans_end) {
-    int status;
-    bool ended = waitpid(pid_, &status, WNOHANG) == pid_;
-    kill(pid_, SIGKILL);
-    if (!ended) waitpid(pid_, &status, 0);
+    bool ended_before = ended();
+    kill_alone();
     if (orphans_end) {
       long long deadline = now_microseconds() + 2000000;
       while (group_runs() && now_microseconds() < deadline) usleep(1000);
       EXPECT_FALSE(group_runs()) << "a program outlived the run that started it";
     }
     kill(-pid_, SIGKILL);
-    return ended;
+    return ended_before;
   }
 
  private:
@@ -910,6 +979,7 @@ class Started {
   }
 
   pid_t pid_;
+  bool ended_ = false;
 };
 
 // hvn_gather beside stand-ins for the programs: HVNR100 is the shell script `hvnr100`;
@@ -1005,6 +1075,98 @@ TEST(GatherSafety, LeavesOneRunsListingHoweverItIsKilled) {
   std::printf("kills that left a journal: %d of %d\n", journals, rounds);
 }
 
+// The processes whose command line holds `mark` and `program`, but those that have ended
+// and wait to be reaped. A program's command line names its own folder: under wine as
+// Windows writes it ("Z:\\tmp\\...\\HVNR100.exe"), once wine has loaded the program.
+// A process still in wine's loader (its command line "/usr/lib/wine/wine64 Z:\\..."), which
+// has run nothing of the program yet, is counted in `loading` instead: wine may leave one
+// so when its parent is killed at that moment, where Windows creates a process whole.
+std::vector<pid_t> running(const std::string& mark, std::string_view program,
+                           int* loading = nullptr) {
+  std::vector<pid_t> found;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::string line = read_file(entry.path().string() + "/cmdline");
+    std::string stat = read_file(entry.path().string() + "/stat");
+    std::size_t after_name = stat.rfind(')');
+    if (after_name == std::string::npos || after_name + 2 >= stat.size() ||
+        stat[after_name + 2] == 'Z')
+      continue;
+    if (line.find(mark) == std::string::npos || line.find(program) == std::string::npos) continue;
+    std::string first = fs::path(line.substr(0, line.find('\0'))).filename().string();
+    if (under_wine() && loading != nullptr && first.starts_with("wine")) {
+      ++*loading;
+      continue;
+    }
+    found.push_back(std::atoi(entry.path().filename().c_str()));
+  }
+  return found;
+}
+
+// Killed around the start of each program, a moment before it shows, as it shows and just
+// after: hvn_gather leaves no program running (on Windows, each is born in the job that
+// ends it with hvn_gather; on Linux, a parent-death signal ends it).
+TEST(GatherSafety, LeavesNoProgramWhenKilledAroundEachStart) {
+  RunFolder folder;
+  put_sample(folder);
+  // The programs in a folder of this test's own, which their command lines name.
+  const std::string mark =
+      fs::path(folder.path("")).parent_path().parent_path().filename().string();
+  folder.make_dir("bin");
+  for (const char* program : {"hvn_gather", "HVNR100", "HVNR200", "HVNR300", "hvn_check"})
+    fs::copy_file(bin_folder() + "/" + program_file(program),
+                  folder.path("bin/" + program_file(program)));
+  fs::copy_file(bin_folder() + "/" + library_file(), folder.path("bin/" + library_file()));
+  std::vector<std::string> argv;
+  if (under_wine()) argv.push_back(program_prefix());
+  argv.insert(argv.end(), {folder.path("bin/" + program_file("hvn_gather")), folder.path("g"),
+                           "--number", "12"});
+  // Each program, and what shows that the one before it has ended.
+  const std::pair<const char*, const char*> programs[] = {
+      {"HVNR100", ""},
+      {"HVNR200", "g/runlog.HVNR100.utf-8.txt"},
+      {"hvn_check", "g/runlog.HVNR200.utf-8.txt"},
+      {"HVNR300", "g/hvn-run/check.html"}};
+  int kills = 0, seen = 0, loaders = 0;
+  for (const auto& [program, before] : programs) {
+    for (int after_us : {-1, 0, 500, 2000, 10000}) {
+      SCOPED_TRACE(std::string(program) + ", killed " +
+                   (after_us < 0 ? "as the one before ends"
+                                 : std::to_string(after_us) + " µs after it shows"));
+      Started started(folder.path(""), argv);
+      long long deadline = now_microseconds() + 120000000;
+      bool shown = false;
+      while (now_microseconds() < deadline && !started.ended()) {
+        if (after_us < 0 && *before != '\0' && folder.exists(before)) break;
+        if ((shown = !running(mark, program).empty())) break;
+        usleep(200);
+      }
+      if (shown && after_us > 0) usleep(static_cast<useconds_t>(after_us));
+      seen += shown;
+      ++kills;
+      started.kill_alone();
+      long long settle = now_microseconds() + 20000000;
+      std::vector<pid_t> left;
+      int loading = 0;
+      while (!((left = running(mark, "", &(loading = 0))).empty() && loading == 0) &&
+             now_microseconds() < settle)
+        usleep(10000);
+      loaders += loading > 0;
+      for (pid_t pid : left) {
+        ADD_FAILURE() << "a program outlived the run that started it: "
+                      << read_file("/proc/" + std::to_string(pid) + "/cmdline");
+        kill(pid, SIGKILL);
+      }
+      for (pid_t pid : running(mark, "")) kill(pid, SIGKILL);  // wine's loaders, if any
+      started.kill_all(false);
+      for (const auto& shows : programs)
+        if (*shows.second != '\0') folder.remove(shows.second);
+    }
+  }
+  EXPECT_GT(seen, 0);
+  std::printf("kills as a program showed: %d of %d; wine's loader left: %d\n", seen, kills,
+              loaders);
+}
+
 // On file systems of every size from too small for anything to enough for all: a run
 // either publishes all, or stops saying which file it could not write and why, with the
 // earlier listing whole; it never leaves a copy half written.
@@ -1043,7 +1205,8 @@ TEST(GatherSafety, ReportsEveryFileItCannotWriteOnAFullDisk) {
       // Its own report, or the stopped program's with hvn_gather's word on it.
       bool told = console.find("を書けません：ディスクがいっぱいです") != std::string::npos ||
                   console.find("を写せません：ディスクがいっぱいです") != std::string::npos ||
-                  console.find("が異常終了しました") != std::string::npos;
+                  console.find("が異常終了しました") != std::string::npos ||
+                  console.find("ディスクの空きが足りません：") != std::string::npos;
       EXPECT_TRUE(told) << console;
       EXPECT_TRUE(left == earlier || left == sample_listing()) << console;
     }
@@ -1054,6 +1217,220 @@ TEST(GatherSafety, ReportsEveryFileItCannotWriteOnAFullDisk) {
   }
   EXPECT_GT(published, 0);
   EXPECT_GT(stopped, 0);
+}
+
+// Runs `script` (sh) in a mount namespace of its own, as root of a user namespace, with
+// the gathering folder's parent as its working folder and hvn_gather as "$0"; false when
+// the system gives no such namespace.
+bool run_unshared(const RunFolder& folder, const std::string& script, RunResult& r) {
+  if (std::system("unshare -rm true >/dev/null 2>&1") != 0) return false;
+  r = folder.run("unshare", "", {"-rm", "sh", "-c", script, bin_folder() + "/hvn_gather"});
+  return true;
+}
+
+// A gathering folder that cannot be written in (a read-only disk) is said as it is, once,
+// before any post is read.
+TEST(GatherSafety, SaysAFolderItCannotWriteInAsItIs) {
+  if (under_wine()) GTEST_SKIP() << "wine runs in no mount namespace of its own";
+  RunFolder folder;
+  put_sample(folder);
+  RunResult r;
+  if (!run_unshared(folder, "mount --bind g g && mount -o remount,bind,ro g && exec \"$0\" g --number 12", r))
+    GTEST_SKIP() << "no mount namespace to mount a read-only folder in";
+  EXPECT_EQ(r.status, 2) << r.console;
+  EXPECT_EQ(r.console, "hvn_gather: 句会フォルダ g に書けません：許可がありません（読み取り専用か、" +
+                           std::string("ほかのプログラムが使っています）。何も実行していません\n"));
+}
+
+// A post that neither UTF-8 nor Shift-JIS takes is refused as soon as that is seen: a file
+// of 2 GiB of NULs (sparse, on a disk of 1 MiB) is read and copied no further.
+TEST(GatherSafety, RefusesAPostOfNoTextWithoutReadingItWhole) {
+  if (under_wine()) GTEST_SKIP() << "wine runs in no mount namespace of its own";
+  RunFolder folder;
+  folder.make_dir("mnt");
+  folder.put("senku.log", sample("senku.log"));
+  RunResult r;
+  std::string script = "mount -t tmpfs -o size=1m none mnt && cp senku.log mnt/ && "
+                       "truncate -s 2G mnt/kaiku.log && exec \"$0\" mnt --number 12";
+  if (!run_unshared(folder, script, r)) GTEST_SKIP() << "no mount namespace to mount a small disk in";
+  EXPECT_EQ(r.status, 2) << r.console;
+  EXPECT_THAT(r.console, HasSubstr("hvn_gather: kaiku.log は"));
+  EXPECT_THAT(r.console, HasSubstr("：UTF-8 で保存し直してください"));
+  EXPECT_THAT(r.console, Not(HasSubstr("写せません")));
+}
+
+// Before anything runs, a disk with less room than the run needs is said, with both
+// figures; nothing is run and the earlier listing stays.
+TEST(GatherSafety, SaysUpFrontWhenTheDiskHasLessRoomThanTheRunNeeds) {
+  if (under_wine()) GTEST_SKIP() << "wine runs in no mount namespace of its own";
+  RunFolder folder;
+  folder.make_dir("mnt");
+  folder.put("kaiku.log", sample("kaiku.log"));
+  // Chatter that the tally passes over: 300 KiB of posts, beside an earlier set of 1 MB,
+  // on a disk of 2 MiB.
+  std::string senku = as_utf8(sample("senku.log"));
+  while (senku.size() < 300 * 1024) senku += "ありがとうございます。今回もよろしくお願いします。\n";
+  folder.put("senku.log", senku);
+  RunResult r;
+  std::string script = "mount -t tmpfs -o size=2m none mnt && cp kaiku.log senku.log mnt/ && "
+                       "printf 'earlier listing' >mnt/kekka.txt && head -c 1000000 /dev/zero >mnt/check.html && "
+                       "\"$0\" mnt --number 12; echo \"status $?\"; cat mnt/kekka.txt";
+  if (!run_unshared(folder, script, r)) GTEST_SKIP() << "no mount namespace to mount a small disk in";
+  EXPECT_THAT(r.console, HasSubstr("hvn_gather: ディスクの空きが足りません：この実行には句会フォルダ mnt の"
+                                   "ディスクに約 "));
+  EXPECT_THAT(r.console, HasSubstr(" KB です。空きを作ってから、もう一度実行してください。何も実行していないので、"
+                                   "前回の結果はそのままです\nstatus 2\nearlier listing"));
+  EXPECT_THAT(r.console, Not(HasSubstr("===")));
+}
+
+// SIGCHLD ignored by whoever starts hvn_gather: the status of each program is read all the
+// same, and a program that ends abnormally stops the run.
+TEST(GatherSafety, ReadsEachProgramsStatusWhateverSignalsItWasStartedWith) {
+  if (under_wine()) GTEST_SKIP() << "the signals of Linux";
+  RunFolder folder;
+  put_sample(folder);
+  std::string many = "-----\n";
+  for (int i = 1; i <= 1000; ++i) many += "verse " + std::to_string(i) + "\n";
+  folder.put("g/kaiku.log", many);
+  // bash passes an ignored SIGCHLD on to what it runs (dash keeps its own).
+  RunResult r = folder.run("bash", "", {"-c", "trap '' CHLD PIPE; exec \"$0\" \"$@\"",
+                                      bin_folder() + "/hvn_gather", folder.path("g"), "--number", "12"});
+  EXPECT_EQ(r.status, 1) << r.console;
+  EXPECT_THAT(r.console, HasSubstr("hvn_gather: HVNR100 が異常終了しました（終了状態 1）："));
+  EXPECT_THAT(r.console, Not(HasSubstr("=== HVNR200")));
+}
+
+// Another user of the organiser's group, in a gathering folder the group may write in
+// (2775): each time anything in it changes, it renames the organiser's hvn-run/ away and
+// puts a folder of its own in its place, open to all, with links to the organiser's file
+// elsewhere where the programs write, and a link to a folder elsewhere, or a pipe, where
+// the verse file goes. Runs until killed.
+[[noreturn]] void race_as_co_user(const std::string& gathering, const std::string& outside,
+                                  int ready) {
+  umask(0);
+  int events = inotify_init1(IN_CLOEXEC);
+  inotify_add_watch(events, gathering.c_str(),
+                    IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_CLOSE_WRITE |
+                        IN_ATTRIB);
+  ssize_t told = write(ready, "r", 1);
+  close(ready);
+  if (told != 1) _exit(1);
+  const std::string run = gathering + "/hvn-run", precious = outside + "/precious.txt";
+  char buffer[4096];
+  for (long n = 0; read(events, buffer, sizeof buffer) > 0; ++n) {
+    struct stat info;
+    if (lstat(run.c_str(), &info) != 0 || info.st_uid == getuid()) continue;
+    // A step that the organiser's run has made fail is no matter: the next event tries again.
+    bool planted = rename(run.c_str(), (gathering + "/stolen-" + std::to_string(n)).c_str()) == 0 &&
+                   mkdir(run.c_str(), 0777) == 0;
+    for (const char* file : {"/runlog.txt", "/kekka.txt", "/check.txt", "/kaiku.log"})
+      planted = planted && symlink(precious.c_str(), (run + file).c_str()) == 0;
+    planted = planted && mkdir((run + "/work").c_str(), 0777) == 0;
+    if (n % 2 == 0)
+      planted = planted && symlink(outside.c_str(), (run + "/data").c_str()) == 0;
+    else
+      planted = planted && mkdir((run + "/data").c_str(), 0777) == 0 &&
+                mkfifo((run + "/data/kaiku.dat").c_str(), 0666) == 0;
+    static_cast<void>(planted);
+  }
+  _exit(0);
+}
+
+// Switches this process to a user of a group, as the organiser or a co-user of a shared
+// folder is; false when the system lets no process become one.
+bool become(uid_t user, gid_t group) {
+  return setgroups(1, &group) == 0 && setgid(group) == 0 && setuid(user) == 0;
+}
+
+// The co-user's race in a folder of the organiser's group: whatever it wins, nothing
+// outside FOLDER changes, the run never hangs on what was planted, and no file of the
+// run lands in a folder of the co-user's.
+TEST(GatherSafety, ACoUserRacingEveryChangeOfASharedFolderChangesNothingOutsideIt) {
+  if (under_wine()) GTEST_SKIP() << "the users and groups of Linux";
+  if (geteuid() != 0) GTEST_SKIP() << "two users of one group are made as root";
+  const uid_t organiser = 61001, co_user = 61002;
+  const gid_t group = 61000;
+  RunFolder folder;
+  put_gathering(folder, {"00001", "00002"});
+  folder.make_dir("outside");
+  folder.put("outside/precious.txt", "the organiser's own\n");
+  for (const char* path : {"..", ""}) ASSERT_EQ(chmod(folder.path(path).c_str(), 0755), 0);
+  for (const char* path : {"g", "g/kaiku.log", "g/senku.log", "outside", "outside/precious.txt"})
+    ASSERT_EQ(chown(folder.path(path).c_str(), organiser, group), 0);
+  ASSERT_EQ(chmod(folder.path("g").c_str(), 02775), 0);
+
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t racer = fork();
+  if (racer == 0) {
+    close(ready[0]);
+    if (!become(co_user, group)) _exit(1);
+    race_as_co_user(folder.path("g"), folder.path("outside"), ready[1]);
+  }
+  close(ready[1]);
+  char byte;
+  bool racing = read(ready[0], &byte, 1) == 1;
+  close(ready[0]);
+  if (!racing) {
+    kill(racer, SIGKILL);
+    waitpid(racer, nullptr, 0);
+    GTEST_SKIP() << "the system lets no process become another user";
+  }
+
+  const int rounds = 300;
+  int refused = 0;
+  for (int round = 0; round < rounds && !HasFailure(); ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    pid_t run = fork();
+    if (run == 0) {
+      int out = open(folder.path("console").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (out < 0 || !become(organiser, group)) _exit(126);
+      dup2(out, 1);
+      dup2(out, 2);
+      execl((bin_folder() + "/hvn_gather").c_str(), "hvn_gather", folder.path("g").c_str(),
+            "--number", "8", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    long long deadline = now_microseconds() + 30000000;
+    while (waitpid(run, &status, WNOHANG) == 0 && now_microseconds() < deadline) usleep(2000);
+    if (now_microseconds() >= deadline) {
+      kill(run, SIGKILL);
+      waitpid(run, &status, 0);
+      ADD_FAILURE() << "the run hung: " << folder.get("console");
+    }
+    std::string console = folder.get("console");
+    ASSERT_TRUE(WIFEXITED(status)) << console;
+    int ended = WEXITSTATUS(status);
+    EXPECT_TRUE(ended == 0 || ended == 2) << console;
+    if (ended == 2) {
+      ++refused;
+      EXPECT_THAT(console, HasSubstr("/hvn-run を")) << console;
+    }
+    EXPECT_EQ(folder.get("outside/precious.txt"), "the organiser's own\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path("outside")),
+                            fs::directory_iterator()),
+              1);
+    // Whatever the co-user owns holds nothing of the run's. (The co-user may still be
+    // planting: what goes meanwhile is passed over.)
+    std::error_code changing;
+    for (fs::recursive_directory_iterator entry(folder.path("g"), changing), end;
+         !changing && entry != end; entry.increment(changing)) {
+      struct stat info, in;
+      if (lstat(entry->path().c_str(), &info) == 0 && info.st_uid == organiser &&
+          lstat(entry->path().parent_path().c_str(), &in) == 0 && in.st_uid == co_user)
+        ADD_FAILURE() << entry->path() << " is the run's, in a folder of the co-user's";
+    }
+    // The next round makes hvn-run/ anew, for the co-user to race again.
+    for (const auto& entry : fs::directory_iterator(folder.path("g"))) {
+      std::string name = entry.path().filename().string();
+      if (name == "hvn-run" || name.starts_with("stolen-")) fs::remove_all(entry.path(), changing);
+    }
+  }
+  kill(racer, SIGKILL);
+  waitpid(racer, nullptr, 0);
+  std::printf("rounds in which the run refused a folder the co-user put in place: %d of %d\n",
+              refused, rounds);
 }
 
 // The Windows habit of a folder whose name the system's code page cannot write (句会 on

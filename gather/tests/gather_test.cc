@@ -187,6 +187,16 @@ TEST(GatherGatheringNumber, TakesTheOneNumberInWhatWasTyped) {
       {"-5", 0, "「-5」の回数には符号が付いています"},
       {"第+5回", 0, "の回数には符号が付いています"},
       {"－５", 0, "の回数には符号が付いています"},
+      // Signs apart from the number, and what an input method gives for a minus.
+      {"- 5", 0, "「- 5」の回数には符号が付いています"},
+      {"+　５", 0, "の回数には符号が付いています"},
+      {"第 − 5 回", 0, "の回数には符号が付いています"},
+      {"\u20105", 0, "の回数には符号が付いています"},  // hyphen
+      {"\u20115", 0, "の回数には符号が付いています"},  // non-breaking hyphen
+      {"\u20135", 0, "の回数には符号が付いています"},  // en dash
+      {"\uFE635", 0, "の回数には符号が付いています"},  // small hyphen-minus
+      {"\u207B5", 0, "の回数には符号が付いています"},  // superscript minus
+      {"第5回 -", 5, ""},  // after the number: no sign of it
       {"5-6", 0, "には数がいくつもあります"},
   };
   for (const NumberCase& c : cases) {
