@@ -21,7 +21,7 @@ void check_note(const Item& item, std::size_t lines, std::size_t verses) {
   for (const hvn::check::Line& quoted : item.quoted)
     if (quoted.number > lines || quoted.verse > verses) std::abort();
   bool names_a_verse = item.kind == Item::kNear || item.kind == Item::kNotRead;
-  if (names_a_verse && (item.value == 0 || item.value > verses)) std::abort();
+  if (names_a_verse && (item.verse == 0 || item.verse > verses)) std::abort();
   if (item.kind == Item::kNear && item.differences.empty()) std::abort();
   if (item.kind >= Item::kNotAHeader && item.counted()) std::abort();
 }
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (selection.fate != Selection::kCounted) continue;
         ++counted_selectors;
         for (const Item& item : selection.items)
-          if (item.kind == Item::kChosen) ++points.at(item.value - 1);
+          if (item.kind == Item::kChosen) ++points.at(item.verse - 1);
       }
     std::size_t total = 0;
     for (std::size_t v = 0; v < points.size(); ++v) {

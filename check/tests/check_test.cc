@@ -220,7 +220,7 @@ std::string tally_in(const Report& report) {
     out += points;
     for (const Selection* selection : counted) {
       bool chosen = std::any_of(selection->items.begin(), selection->items.end(), [&](const Item& i) {
-        return i.kind == Item::kChosen && i.value == v;
+        return i.kind == Item::kChosen && i.verse == v;
       });
       out += chosen ? '1' : '0';
     }
