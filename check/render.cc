@@ -188,10 +188,10 @@ std::string half_character_tail(std::string_view start) {
 // A name inside a sentence: 「風太」.
 std::string name_of(std::string_view name) { return "「" + shown_whole(name) + "」"; }
 
-// Line numbers said in a sentence: 12行, 12〜15行.
+// Line numbers said in a sentence: 12行, 12～15行.
 std::string lines_of(std::size_t first, std::size_t last) {
   std::string out = std::to_string(first);
-  if (last > first) out += "〜" + std::to_string(last);
+  if (last > first) out += "～" + std::to_string(last);
   return out + "行";
 }
 
