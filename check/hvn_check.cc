@@ -302,6 +302,12 @@ int run(int argc, const char* const* argv, Environment& env) {
     console.show_line("check.txt は書きません。選句解析処理が異常終了します：", why.line);
     return 1;
   }
+  if (!report.trials_failed.empty()) {
+    // A fix not tried is never shown, and a report without them would mislead.
+    console.show_line("直しを試せないので（", report.trials_failed,
+                      " を使えません）、check.txt は書きません");
+    return 2;
+  }
   if (!write_report(console, "../check.txt", RecordFile::kLines,
                     [&](const Out& write) { return render(report, write); }))
     return 2;

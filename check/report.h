@@ -267,6 +267,7 @@ struct Report {
   std::vector<Stopped> stopped = {};  // one entry when the analysis stops: no report
   Together together = {};
   std::size_t untried = 0;  // findings whose fixes were not tried: too many trials
+  std::string trials_failed = {};  // the copy the trials could not make or read
 };
 
 // Calls `each` with every item of the report and where it stands: its selection, if any,

@@ -290,16 +290,30 @@ std::string Trials::trial(std::string_view name) const {
 bool Trials::open() {
   std::string folder = path("check-trial");
   std::error_code error;
-  // What a run cut short left (a link never followed: it goes, not what it names).
-  fs::remove_all(folder, error);
-  if (error || !fs::create_directory(folder, error) || error) return false;
+  // A folder of this name is one a run cut short left: it goes. Anything else there is
+  // not the check's own, and stays.
+  fs::file_status there = fs::symlink_status(folder, error);
+  error.clear();
+  if (fs::is_directory(there)) fs::remove_all(folder, error);
+  if (error || !fs::create_directory(folder, error)) {
+    failure_ = folder;
+    return false;
+  }
   folder_ = folder;
-  return fs::create_directory(trial("work"), error) && fs::create_directory(trial("data"), error);
+  for (const char* inside : {"work", "data"})
+    if (!fs::create_directory(trial(inside), error)) {
+      failure_ = trial(inside);
+      return false;
+    }
+  return true;
 }
 
 bool Trials::write_edited(const std::string& from, const std::string& to, const EditPlan& plan) {
   std::FILE* in = std::fopen(from.c_str(), "rb");
-  if (in == nullptr) return false;
+  if (in == nullptr) {
+    failure_ = from;
+    return false;
+  }
   EditPlan made = plan;
   bool ok = true;
   if (made.moves_up()) {
@@ -312,25 +326,30 @@ bool Trials::write_edited(const std::string& from, const std::string& to, const 
   std::FILE* out = std::fopen(to.c_str(), "wb");
   std::string text;
   std::size_t lines = 0;
-  ok = ok && out != nullptr && for_each_line(in, [&](std::size_t n, std::string_view line,
-                                                     std::string_view end) {
+  bool applies = true, written = out != nullptr;
+  ok = ok && written && for_each_line(in, [&](std::size_t n, std::string_view line,
+                                              std::string_view end) {
          lines = n;
          text.clear();
-         return made.put(n, line, end, text, as_it_is, true) &&
-                std::fwrite(text.data(), 1, text.size(), out) == text.size();
+         applies = made.put(n, line, end, text, as_it_is, true);
+         written = applies && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+         return written;
        });
   text.clear();
   made.finish(lines, text, as_it_is);
   if (out != nullptr) {
-    ok = ok && std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    ok = std::fclose(out) == 0 && ok;
+    written = written && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    written = std::fclose(out) == 0 && written;
   }
   std::fclose(in);
-  return ok;
+  // An edit made for another line is no failure: the fix is not tried.
+  if (!applies) return false;
+  if (!ok || !written) failure_ = ok ? to : from;
+  return ok && written;
 }
 
 std::optional<Tally> Trials::run(const std::vector<const Fix*>& fixes) {
-  if (folder_.empty()) return std::nullopt;
+  if (folder_.empty() || !failure_.empty()) return std::nullopt;
   EditPlan senku(Edit::kSenku), kaiku(Edit::kKaiku);
   for (const Fix* fix : fixes) {
     if (fix->edits.empty()) return std::nullopt;
@@ -353,15 +372,20 @@ std::optional<Tally> Trials::run(const std::vector<const Fix*>& fixes) {
     lines_read_ += list.lines;
     if (list.stopped) return std::nullopt;
   } else if (!verse_file_as_is_) {
-    if (!fs::copy_file(path("data/kaiku.dat"), trial("data/kaiku.dat"), replace, error))
+    if (!fs::copy_file(path("data/kaiku.dat"), trial("data/kaiku.dat"), replace, error)) {
+      failure_ = trial("data/kaiku.dat");
       return std::nullopt;
+    }
     verse_file_as_is_ = true;
   }
   if (!senku.empty()) {
     senku_as_is_ = false;
     if (!write_edited(path("senku.log"), trial("senku.log"), senku)) return std::nullopt;
   } else if (!senku_as_is_) {
-    if (!fs::copy_file(path("senku.log"), trial("senku.log"), replace, error)) return std::nullopt;
+    if (!fs::copy_file(path("senku.log"), trial("senku.log"), replace, error)) {
+      failure_ = trial("senku.log");
+      return std::nullopt;
+    }
     senku_as_is_ = true;
   }
   Tally tally;
@@ -393,7 +417,8 @@ void try_fixes(const std::string& working_folder, char order, Report& report) {
   if (trials.open()) before = trials.run({});
   for (Item* item : proposed) {
     std::vector<Fix> fixes = std::exchange(item->fixes, {});
-    if (!before || trials.lines_read() >= kMostLinesTried) {
+    if (!before || !trials.failure().empty()) continue;
+    if (trials.lines_read() >= kMostLinesTried) {
       ++report.untried;
       continue;
     }
@@ -405,6 +430,12 @@ void try_fixes(const std::string& working_folder, char order, Report& report) {
         break;
       }
     }
+  }
+  if (!trials.failure().empty()) {
+    // No fix is shown untried: the report says what failed instead.
+    report.trials_failed = trials.failure();
+    for (Item* item : proposed) item->fixes.clear();
+    return;
   }
   // All together: what the tally is with every fix shown made, each one that goes with
   // the others.
@@ -422,6 +453,7 @@ void try_fixes(const std::string& working_folder, char order, Report& report) {
     report.together.selectors = after->selectors.size();
     report.together.list_verses = after->list_verses;
   }
+  if (!trials.failure().empty()) report.trials_failed = trials.failure();
 }
 
 bool has_fixes(const Report& report, Edit::File file) {

@@ -72,11 +72,14 @@ class Trials {
   Trials(const Trials&) = delete;
   Trials& operator=(const Trials&) = delete;
 
-  // Makes the trial folder with the verse file in it; false when it cannot.
+  // Makes the trial folder; false when it cannot (failure() says what).
   bool open();
   // The tally of the posts with `fixes` made; nothing when the edits do not apply to the
-  // posts together or a run would end abnormally.
+  // posts together, when a run would end abnormally, or when a copy could not be made or
+  // read (failure() then says which, and no more trials are run).
   std::optional<Tally> run(const std::vector<const Fix*>& fixes);
+  // The file or folder that could not be made or read, when one could not; else empty.
+  const std::string& failure() const { return failure_; }
   // The lines of posts the runs have read so far.
   std::size_t lines_read() const { return lines_read_; }
 
@@ -88,6 +91,7 @@ class Trials {
   std::string working_folder_;
   char order_;
   std::string folder_;  // the trial folder, once made
+  std::string failure_;
   bool senku_as_is_ = false, verse_file_as_is_ = false;
   std::size_t lines_read_ = 0;
 };
@@ -96,7 +100,8 @@ class Trials {
 // `order`): a finding keeps the first fix that does what it claims, or none, and
 // `report.together` says what the tally is with all of them made. Trials stop once they
 // have read kMostLinesTried lines of posts: the findings left keep no fix
-// (`report.untried`).
+// (`report.untried`). When a copy cannot be made, no finding keeps a fix and
+// `report.trials_failed` names the file.
 inline constexpr std::size_t kMostLinesTried = 1000000;
 void try_fixes(const std::string& working_folder, char order, Report& report);
 

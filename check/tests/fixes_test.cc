@@ -493,5 +493,24 @@ TEST(HvnCheckFixesRun, WritesThePostsWithEveryFixMade) {
                                            std::to_string(all.list_verses) + "句になります"));
 }
 
+// A fix is never shown untried: where the trials cannot make their copies (a file of the
+// organiser's where their folder goes), hvn_check writes no report, says why, and leaves
+// the file as it was.
+TEST(HvnCheckFixesRun, WritesNoReportWhenTheFixesCannotBeTried) {
+  RunFolder folder;
+  std::string copy;
+  text::to_shift_jis(
+      read_file(HVN_SOURCE_DIR "/check/tests/fixtures/advice/senku.utf-8.log"), copy);
+  folder.put("../senku.log", copy);
+  folder.put("../kaiku.log", verse_list_post(kVerses));
+  folder.put("../check-trial", "the organiser's");
+  ASSERT_EQ(folder.program("HVNR100", "\n").status, 0);
+  RunResult run = folder.program("hvn_check", "", "", {"2"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_THAT(run.console, ::testing::HasSubstr("直しを試せないので（../check-trial を使えません）"));
+  EXPECT_FALSE(folder.exists("../check.txt"));
+  EXPECT_EQ(folder.get("../check-trial"), "the organiser's");
+}
+
 }  // namespace
 }  // namespace hvn::check
