@@ -76,13 +76,15 @@ std::vector<std::size_t> numbers_in(std::string_view line) {
 void note_split_selections(Report& report) {
   std::map<std::string, std::vector<Selection*>> by_selector;
   for (Post& post : report.posts)
-    for (Selection& selection : post.selections) by_selector[selection.selector].push_back(&selection);
+    for (Selection& selection : post.selections)
+      by_selector[selection.selector].push_back(&selection);
   std::map<const Selection*, std::size_t> post_of;
   for (const Post& post : report.posts)
     for (const Selection& selection : post.selections) post_of[&selection] = post.header.number;
   for (auto& [name, selections] : by_selector) {
     if (selections.size() != 2) continue;
-    Selection* standing = selections[0]->fate == Selection::kCounted ? selections[0] : selections[1];
+    Selection* standing =
+        selections[0]->fate == Selection::kCounted ? selections[0] : selections[1];
     Selection* other = standing == selections[0] ? selections[1] : selections[0];
     if (standing->fate != Selection::kCounted || other->fate == Selection::kCounted) continue;
     std::vector<Line> kept = verse_lines(*standing), moved = verse_lines(*other);
@@ -150,8 +152,8 @@ void note_repeated_posts(Report& report, const std::vector<RepeatedPosts::Repeat
     if (post == report.posts.end() || post->header.number != repeat.line) continue;
     Item note{Item::kRepeatedPost, repeat.line};
     note.post = repeat.of_line;
-    note.fixes.push_back(
-        {{{Edit::kDelete, Edit::kSenku, repeat.line, post->last}}, {Claim::kSame}});
+    note.fixes.push_back({{{Edit::kDelete, Edit::kSenku, repeat.line, post->last}},
+                          {Claim::kSame}});
     post->notes.push_back(std::move(note));
     sort_items(post->notes);
   }

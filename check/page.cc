@@ -102,7 +102,8 @@ class Writer {
     mark_title_ = to_utf8(
         " title=\"かなから分かれた濁点・半濁点（Mac のファイル名などから写すと分かれます）。"
         "集計では 〓\"");
-    composed_title_ = to_utf8(" title=\"かなから分かれた濁点・半濁点。集計では前のかなと一つの字\"");
+    composed_title_ =
+        to_utf8(" title=\"かなから分かれた濁点・半濁点。集計では前のかなと一つの字\"");
   }
 
   void raw(std::string_view html) {

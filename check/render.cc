@@ -172,7 +172,6 @@ std::string header_text(std::string_view line) {
   return out + "見出しは行頭から半角数字５桁、「/」、半角数字５桁です";
 }
 
-
 // The end of a selection start whose 選 is made of a character's second byte and an I:
 // 「国I」, or nothing when the line does not end so.
 std::string half_character_tail(std::string_view start) {
@@ -235,10 +234,9 @@ std::string fix_words(const Fix& fix) {
       out += name_of(did.selector) + "の " + std::to_string(did.verses) + "句が数えられます";
       if (did.before > 0) out += "（いまは " + std::to_string(did.before) + "句）";
       if (!fix.claim.from.empty() && fix.claim.from != did.selector)
-        out += did.from_verses == 0
-                   ? "。" + name_of(fix.claim.from) + "の選句はなくなります"
-                   : "。" + name_of(fix.claim.from) + "の選句は " +
-                         std::to_string(did.from_verses) + "句になります";
+        out += did.from_verses == 0 ? "。" + name_of(fix.claim.from) + "の選句はなくなります"
+                                    : "。" + name_of(fix.claim.from) + "の選句は " +
+                                          std::to_string(did.from_verses) + "句になります";
       return out;
     case Claim::kMerges:
       return out + name_of(fix.claim.from) + "は" + name_of(fix.claim.selector) +

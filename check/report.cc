@@ -7,12 +7,11 @@ namespace hvn::check {
 int Item::rank() const {
   // The start's notes, then the line's own fate, then what the line resembles.
   static constexpr Kind kOrder[] = {
-      kListMismatch, kNoList,         kListNotClosed, kRepeatedPost, kRepost,
-      kNameNotInHeader, kHalfCharacter, kSimilarName,  kSplitSelection, kPassedOver,
-      kChosen,       kNotInList,      kChosenTwice,   kEndOfLog,      kNoEndMarker,
-      kShortOfFive,  kNotAStart,      kNearStart,     kNoStart,       kNotAHeader,
-      kUnread,       kFalseStart,     kNear,          kVerseNumbers,  kNotRead,
-      kDashLike,     kRemark,         kGroupHeading,  kSameVerse,     kCutVerse,
+      kListMismatch,  kNoList,      kListNotClosed,  kRepeatedPost, kRepost,    kNameNotInHeader,
+      kHalfCharacter, kSimilarName, kSplitSelection, kPassedOver,   kChosen,    kNotInList,
+      kChosenTwice,   kEndOfLog,    kNoEndMarker,    kShortOfFive,  kNotAStart, kNearStart,
+      kNoStart,       kNotAHeader,  kUnread,         kFalseStart,   kNear,      kVerseNumbers,
+      kNotRead,       kDashLike,    kRemark,         kGroupHeading, kSameVerse, kCutVerse,
   };
   return static_cast<int>(std::find(std::begin(kOrder), std::end(kOrder), kind) -
                           std::begin(kOrder));

@@ -76,9 +76,9 @@ struct Claim {
 
 // What the trial of a fix made of the tally, in the figures the report tells.
 struct Outcome {
-  std::string selector = {};  // kCounts: who gained
-  std::size_t verses = 0;     // kCounts, kMerges: his verses counted after the fix
-  std::size_t before = 0;     // kCounts: his verses counted before it
+  std::string selector = {};    // kCounts: who gained
+  std::size_t verses = 0;       // kCounts, kMerges: his verses counted after the fix
+  std::size_t before = 0;       // kCounts: his verses counted before it
   std::size_t from_verses = 0;  // kCounts with `from`: his verses left
   std::size_t list_verses = 0;  // kList: the verses of the list after the fix
 };
@@ -94,24 +94,24 @@ struct Fix {
 // Each kind fills the facts it names; the others stay empty.
 struct Item {
   enum Kind {
-    kChosen,        // a selection line counted for verse `verse`
+    kChosen,  // a selection line counted for verse `verse`
     // Errors and warnings HVNR200 counts:
-    kNotInList,     // a selection line that names no verse of the list
-    kChosenTwice,   // verse `verse` again in one selection
-    kShortOfFive,   // the selection closed with `valid` valid selections
-    kRepost,        // the selector posted again; the post headed at line `post` stands
+    kNotInList,    // a selection line that names no verse of the list
+    kChosenTwice,  // verse `verse` again in one selection
+    kShortOfFive,  // the selection closed with `valid` valid selections
+    kRepost,       // the selector posted again; the post headed at line `post` stands
     // Notes for the organiser, not counted:
-    kNotAStart,     // a line ending in 選 not taken as a start, for `refusal`
-    kNoStart,       // no selection start in the post, though these lines hold 選
+    kNotAStart,  // a line ending in 選 not taken as a start, for `refusal`
+    kNoStart,    // no selection start in the post, though these lines hold 選
     // The line (quoted) of a post without a selection start, before its verse lines, that
     // was probably meant as the start: `near_start` says what makes it none; `signs` the
     // characters after 選, `name` a name of one byte.
     kNearStart,
     kNameNotInHeader,  // the selector's name is not in the post header (quoted)
-    kNoEndMarker,   // the next post began before 以上
-    kPassedOver,    // no 以上 after the fifth selection: the quoted lines were passed over
-    kEndOfLog,      // senku.log ended in the selection, with `valid` valid selections
-    kNotAHeader,    // the line `line_text` looks like a post header but is none
+    kNoEndMarker,      // the next post began before 以上
+    kPassedOver,       // no 以上 after the fifth selection: the quoted lines were passed over
+    kEndOfLog,         // senku.log ended in the selection, with `valid` valid selections
+    kNotAHeader,       // the line `line_text` looks like a post header but is none
     // The line `line_text` would open a selection, unread, for `unread`. The lines that
     // follow it are quoted, each with the verse it names, unless they stand in the
     // selection it is read in.
@@ -122,9 +122,9 @@ struct Item {
     // A line equal to verse `verse`, or near it (`differences`), where the scan reads no
     // selection: before the selection start of its post, or in a post without one.
     kNotRead,
-    kNear,          // the line names no verse; verse `verse` is near, by `differences`
-    kSimilarName,   // the selector's name folds as `name` does, at the quoted start
-    kHalfCharacter, // the selector's name, as tallied, ends inside a character
+    kNear,           // the line names no verse; verse `verse` is near, by `differences`
+    kSimilarName,    // the selector's name folds as `name` does, at the quoted start
+    kHalfCharacter,  // the selector's name, as tallied, ends inside a character
     // The selection's verses and `verses`, those of his other post (headed at line `post`,
     // its start quoted), make one selection together: sent in two posts.
     kSplitSelection,
@@ -228,7 +228,7 @@ struct VerseList {
   std::size_t verses = 0;  // verses taken
   std::vector<Item> notes = {};
   std::vector<hvnr100::ListLine::Fate> fates = {};  // what HVNR100 made of line n, at n - 1
-  std::vector<std::size_t> verse_lines = {};  // the line of verse n at n - 1
+  std::vector<std::size_t> verse_lines = {};        // the line of verse n at n - 1
 };
 
 // What the scan made of a line of senku.log, for the page that shows every line.
@@ -247,7 +247,7 @@ enum class Took : unsigned char {
 struct Together {
   bool tried = false;
   std::size_t selectors = 0, selections = 0;
-  std::size_t list_verses = 0;  // the verses of the list, when it has fixes
+  std::size_t list_verses = 0;        // the verses of the list, when it has fixes
   bool senku = false, kaiku = false;  // the posts with fixes shown
 };
 
@@ -266,7 +266,7 @@ struct Report {
   std::vector<std::size_t> points;  // the points of verse n at n - 1
   std::vector<Stopped> stopped = {};  // one entry when the analysis stops: no report
   Together together = {};
-  std::size_t untried = 0;  // findings whose fixes were not tried: too many trials
+  std::size_t untried = 0;         // findings whose fixes were not tried: too many trials
   std::string trials_failed = {};  // the copy the trials could not make or read
 };
 

@@ -147,8 +147,9 @@ bool others_alike(const Tally& before, const Tally& after, const std::set<std::s
   for (const auto& [name, verses] : before.selectors) all.insert(name);
   for (const auto& [name, verses] : after.selectors) all.insert(name);
   for (const std::string& name : all)
-    if (!named.contains(name) && (before.selectors.contains(name) != after.selectors.contains(name) ||
-                                  verses_of(before, name) != verses_of(after, name)))
+    if (!named.contains(name) &&
+        (before.selectors.contains(name) != after.selectors.contains(name) ||
+         verses_of(before, name) != verses_of(after, name)))
       return false;
   return true;
 }
@@ -175,7 +176,8 @@ bool holds(const Claim& claim, const Tally& before, const Tally& after, Outcome&
   std::string gainer = claim.selector;
   if (gainer.empty()) {
     for (const auto& [name, verses] : after.selectors)
-      if (verses.size() > verses_of(before, name).size() && includes(verses, verses_of(before, name))) {
+      if (verses.size() > verses_of(before, name).size() &&
+          includes(verses, verses_of(before, name))) {
         if (!gainer.empty()) return false;
         gainer = name;
       }
@@ -327,8 +329,8 @@ bool Trials::write_edited(const std::string& from, const std::string& to, const 
   std::string text;
   std::size_t lines = 0;
   bool applies = true, written = out != nullptr;
-  ok = ok && written && for_each_line(in, [&](std::size_t n, std::string_view line,
-                                              std::string_view end) {
+  ok = ok && written &&
+       for_each_line(in, [&](std::size_t n, std::string_view line, std::string_view end) {
          lines = n;
          text.clear();
          applies = made.put(n, line, end, text, as_it_is, true);
@@ -443,7 +445,8 @@ void try_fixes(const std::string& working_folder, char order, Report& report) {
   std::vector<const Fix*> together;
   for (const Item* item : proposed)
     for (const Fix& fix : item->fixes)
-      if ((fix.edits.front().file == Edit::kSenku ? senku : kaiku).add(fix)) together.push_back(&fix);
+      if ((fix.edits.front().file == Edit::kSenku ? senku : kaiku).add(fix))
+        together.push_back(&fix);
   if (together.empty()) return;
   report.together.senku = !senku.empty();
   report.together.kaiku = !kaiku.empty();

@@ -84,7 +84,7 @@ class Trials {
   std::size_t lines_read() const { return lines_read_; }
 
  private:
-  std::string path(std::string_view name) const;  // in the gathering folder
+  std::string path(std::string_view name) const;   // in the gathering folder
   std::string trial(std::string_view name) const;  // in the trial folder
   bool write_edited(const std::string& from, const std::string& to, const EditPlan& plan);
 

@@ -25,8 +25,9 @@ constexpr std::string_view kFullStop = "。";
 // Signs after 選 that still make a line a selection start probably meant: "選：", "選〓".
 constexpr std::size_t kMostSignsAfter = 3;
 // Brackets a selection start is put in: 【もも選】.
-constexpr std::string_view kBrackets[][2] = {{"【", "】"}, {"「", "」"}, {"『", "』"}, {"（", "）"},
-                                             {"(", ")"},   {"［", "］"}, {"[", "]"},   {"〔", "〕"}};
+constexpr std::string_view kBrackets[][2] = {{"【", "】"}, {"「", "」"}, {"『", "』"},
+                                             {"（", "）"}, {"(", ")"},   {"［", "］"},
+                                             {"[", "]"},   {"〔", "〕"}};
 // The bytes of a post header that make it one: five digits, "/", five digits.
 constexpr std::size_t kHeaderNumbers = 11;
 
@@ -148,8 +149,7 @@ void ScanWatch::take_fate(const hvnr200::ScannedLine& line) {
     case ScannedLine::kRefusedQuoted:
     case ScannedLine::kRefusedNameTooLong: {
       Item note{Item::kNotAStart, n, {current_}};
-      note.refusal =
-          line.fate == ScannedLine::kRefusedQuoted ? Item::kQuoted : Item::kNameTooLong;
+      note.refusal = line.fate == ScannedLine::kRefusedQuoted ? Item::kQuoted : Item::kNameTooLong;
       post().notes.push_back(std::move(note));
       break;
     }
@@ -273,8 +273,8 @@ void ScanWatch::add_selection(Selection selection) {
     std::string meant = current_.text + std::string(kSen);
     std::string name = start_name(without_spaces(meant));
     if (!name.empty())
-      note.fixes.push_back(
-          replacing(current_.number, current_.text, meant, {Claim::kCounts, name, selection.selector}));
+      note.fixes.push_back(replacing(current_.number, current_.text, meant,
+                                     {Claim::kCounts, name, selection.selector}));
     selection.items.push_back(std::move(note));
   }
   post().selections.push_back(std::move(selection));
@@ -363,8 +363,7 @@ void ScanWatch::note_geta(const Facts& facts) {
 void ScanWatch::note_refused_line(Facts& facts) {
   // The lines of a re-post refused unread, as they would have been read.
   if (!refused_open_ || facts.fate == hvnr200::ScannedLine::kRepostRefused) return;
-  if (rules_.is_end_marker(normalised_) ||
-      open().unread_lines.size() == kUnreadLines) {
+  if (rules_.is_end_marker(normalised_) || open().unread_lines.size() == kUnreadLines) {
     refused_open_ = false;
     return;
   }
@@ -390,14 +389,14 @@ void ScanWatch::note_header_shape(Facts& facts) {
     // The header as it should be, what follows the numbers as it was. The verses read
     // after it in a selection are its selector's, and no one else's.
     std::string digits;
-    for (std::string_view part : {std::string_view(shape->first), std::string_view("/"),
-                                  std::string_view(shape->second)})
+    for (std::string_view part :
+         {std::string_view(shape->first), std::string_view("/"), std::string_view(shape->second)})
       for (Code c : folded_codes(part, Folding::kVerse)) digits += static_cast<char>(c);
-    std::size_t rest = shape->before.size() + shape->first.size() + shape->slash.size() +
-                       shape->second.size();
+    std::size_t rest =
+        shape->before.size() + shape->first.size() + shape->slash.size() + shape->second.size();
     Claim claim{Claim::kCounts, "", line.in_selection() ? open().selector : ""};
-    note.fixes.push_back(
-        replacing(current_.number, current_.text, digits + current_.text.substr(rest), claim));
+    note.fixes.push_back(replacing(current_.number, current_.text,
+                                   digits + current_.text.substr(rest), claim));
     header_fixed_ = true;
   }
   items(place_of(facts.fate)).push_back(std::move(note));
@@ -406,8 +405,8 @@ void ScanWatch::note_header_shape(Facts& facts) {
 bool ScanWatch::note_unread_start(Facts& facts) {
   using hvnr200::ScannedLine;
   const bool no_verse = facts.fate == ScannedLine::kNoVerse;
-  const bool passed =
-      facts.fate == ScannedLine::kPassedAfterEndMarker || facts.fate == ScannedLine::kPassedAfterFifth;
+  const bool passed = facts.fate == ScannedLine::kPassedAfterEndMarker ||
+                      facts.fate == ScannedLine::kPassedAfterFifth;
   if (facts.quoted || !(passed || no_verse)) return false;
   std::string name = start_name(normalised_.view());
   if (name.empty()) return false;
@@ -435,13 +434,12 @@ bool ScanWatch::note_unread_start(Facts& facts) {
     unread_.item.unread = Item::kInSelection;
     unread_.item.name = in.selector;
     Claim claim{Claim::kCounts, name, in.selector};
-    unread_.item.fixes.push_back(
-        inserting(current_.number, std::string(kEndMarker), claim));
+    unread_.item.fixes.push_back(inserting(current_.number, std::string(kEndMarker), claim));
     if (header) unread_.item.fixes.push_back(inserting(current_.number, *header, claim));
   } else {
     unread_.item = {Item::kUnread, current_.number};
-    unread_.item.unread = facts.fate == ScannedLine::kPassedAfterFifth ? Item::kAfterFifth
-                                                                       : Item::kAfterEndMarker;
+    unread_.item.unread =
+        facts.fate == ScannedLine::kPassedAfterFifth ? Item::kAfterFifth : Item::kAfterEndMarker;
     // Read as selection lines, the lines are shown in the selection already.
     unread_.item.quoted = {current_};
     if (header)
@@ -560,10 +558,10 @@ std::optional<Item> ScanWatch::near_start(Fate fate) const {
     note.signs = std::string(open_bracket) + std::string(close_bracket);
     std::size_t opening = written.find(open_bracket);
     std::size_t closing = last_character(written, close_bracket);
-    std::string fixed = written.substr(0, opening) +
-                        written.substr(opening + open_bracket.size(), closing - opening -
-                                                                          open_bracket.size()) +
-                        written.substr(closing + close_bracket.size());
+    std::string fixed =
+        written.substr(0, opening) +
+        written.substr(opening + open_bracket.size(), closing - opening - open_bracket.size()) +
+        written.substr(closing + close_bracket.size());
     note.fixes.push_back(replacing(current_.number, written, fixed, {Claim::kCounts, name}));
     return note;
   }
@@ -719,11 +717,11 @@ void ListWatch::list_ended(std::size_t lines, std::size_t verses) {
     // Where the verses end, a dashed line: the line made one, or one put before it.
     if (first_remark_ != 0) {
       constexpr std::string_view kDashedLine = "-----";
-      whole.fixes.push_back(
-          dashes_first_
-              ? replacing(first_remark_, first_remark_text_, std::string(kDashedLine),
-                          {Claim::kList}, Edit::kKaiku)
-              : inserting(first_remark_, std::string(kDashedLine), {Claim::kList}, Edit::kKaiku));
+      whole.fixes.push_back(dashes_first_
+                                ? replacing(first_remark_, first_remark_text_,
+                                            std::string(kDashedLine), {Claim::kList}, Edit::kKaiku)
+                                : inserting(first_remark_, std::string(kDashedLine), {Claim::kList},
+                                            Edit::kKaiku));
     }
   }
   if (!opened_ || !closed_) list_.notes.push_back(std::move(whole));

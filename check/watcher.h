@@ -50,7 +50,7 @@ class ScanWatch final : public hvnr200::ScanObserver {
     Fate fate;
     bool quoted = false;  // another post's words: never a selection, a header or a verse
     std::optional<std::size_t> verse = {};  // the verse it names
-    bool near_told = false;            // a kNear note is made, or none was near
+    bool near_told = false;                 // a kNear note is made, or none was near
   };
 
   // The line told becomes the current one, in its post.

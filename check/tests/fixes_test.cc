@@ -65,9 +65,9 @@ std::string utf8(const std::vector<std::string>& lines, std::string_view line = 
   for (const std::string& fragment : absent)
     for (const std::string& line : lines)
       if (line.find(fragment) != std::string::npos)
-        return ::testing::AssertionFailure() << "a line holds " << utf8({}, fragment)
-                                             << "in the report:\n"
-                                             << utf8(lines);
+        return ::testing::AssertionFailure()
+               << "a line holds " << utf8({}, fragment) << "in the report:\n"
+               << utf8(lines);
   return ::testing::AssertionSuccess();
 }
 
@@ -108,7 +108,8 @@ std::string edited(std::string_view post, const std::vector<const Edit*>& edits)
           taken.push_back(*at);
           rows.erase(at);
         }
-        if (edit->kind == Edit::kJoin) rows.insert(find(edit->after) + 1, taken.begin(), taken.end());
+        if (edit->kind == Edit::kJoin)
+          rows.insert(find(edit->after) + 1, taken.begin(), taken.end());
         break;
       }
     }
@@ -192,17 +193,18 @@ struct Slip {
   const char* name;
   std::vector<std::string> posts;  // oldest first; order 2 reads them newest first
   std::vector<std::string> ascending, descending = {};  // report lines, in this order
-  std::vector<std::string> absent = {};            // fragments no line holds
+  std::vector<std::string> absent = {};                 // fragments no line holds
   std::string kaiku_log = verse_list_post(kVerses);
 };
 
-const std::string kOther = "00190/00100 千鳥　04/09\n千鳥選\n" + lines_of({1, 2, 3, 4, 6}) + "以上\n";
+const std::string kOther =
+    "00190/00100 千鳥　04/09\n千鳥選\n" + lines_of({1, 2, 3, 4, 6}) + "以上\n";
 const std::string kFixed = "→直し：";
 
 const Slip kSlips[] = {
     {"a line ending in 選 right before the start",
-     {"00101/00100 千鶴　04/01\nこんばんは。\n迷いに迷っての選\n千鶴選\n" + lines_of({1, 2, 4, 5, 6}) +
-      "以上\n"},
+     {"00101/00100 千鶴　04/01\nこんばんは。\n迷いに迷っての選\n千鶴選\n" +
+      lines_of({1, 2, 4, 5, 6}) + "以上\n"},
      {" 3    ◎集計　選句者 迷いに迷っての",
       "      ※読まれなかった選句：「千鶴選」の前の行が「選」で終わるので、そこから選句者「迷いに"
       "迷っての」の選句が始まり、この行と続く行はその選句として読みました。その行：",
@@ -214,8 +216,8 @@ const Slip kSlips[] = {
 
     {"one selection sent in two posts",
      {"00102/00100 風太　04/02\n風太選\n" + lines_of({1, 2, 4}),
-      "00103/00102 風太　04/03\n途中で送信してしまいました。続きです。\n風太選\n" + lines_of({5, 6}) +
-          "以上\n"},
+      "00103/00102 風太　04/03\n途中で送信してしまいました。続きです。\n風太選\n" +
+          lines_of({5, 6}) + "以上\n"},
      {" 8    ◎集計　選句者 風太（1行の発言は無効）",
       "      ※選句が２つの発言に分かれているようです：1行の発言の 3句と、この発言の 2句で、同じ"
       "句はありません。もう一つの選句開始：",
@@ -270,7 +272,8 @@ const Slip kSlips[] = {
       "        →直し：17～24行を消すと、集計は変わりません"}},
 
     {"a verse line a character off",
-     {"00109/00100 小町　04/09\n小町選\n" + lines_of({1, 4, 5, 6}) + "校庭の櫻の下に忘れ傘\n以上\n"},
+     {"00109/00100 小町　04/09\n小町選\n" + lines_of({1, 4, 5, 6}) +
+      "校庭の櫻の下に忘れ傘\n以上\n"},
      {"7    ※もしかして 2番「校庭の　桜の下に　忘れ傘」（「櫻」ではなく「桜」）",
       "       →直し：7行を「校庭の　桜の下に　忘れ傘」にすると、「小町」の 5句が数えられます（いまは 4句）"}},
 
@@ -347,8 +350,8 @@ TEST(CheckFixes, ShowEachSlipWithItsFixTriedAloneAndTogether) {
           std::vector<const Edit*> edits;
           for (const Edit& edit : fix.edits) edits.push_back(&edit);
           bool list = fix.edits.front().file == Edit::kKaiku;
-          (list ? kaiku_edits : senku_edits).insert((list ? kaiku_edits : senku_edits).end(),
-                                                    edits.begin(), edits.end());
+          (list ? kaiku_edits : senku_edits)
+              .insert((list ? kaiku_edits : senku_edits).end(), edits.begin(), edits.end());
           Counted after = list ? tallied(edited(kaiku_log, edits), senku_log, order)
                                : tallied(kaiku_log, edited(senku_log, edits), order);
           EXPECT_TRUE(does_what_it_says(fix, before, after)) << utf8({fix_words(fix)});
@@ -412,9 +415,9 @@ TEST(CheckFixes, FindPostsCopiedTwiceLineForLine) {
     std::vector<RepeatedPosts::Repeat> repeats;
   };
   const Case kCases[] = {
-      {"a post again", "00101/00100 a\nx\n\n00102/00100 b\ny\n00101/00100 a\nx\n",
-       {{6, 7, 1}}},
-      {"blank lines and spaces at the end aside", "00101/00100 a\nx\n00101/00100 a  \n\nx\r\n\n",
+      {"a post again", "00101/00100 a\nx\n\n00102/00100 b\ny\n00101/00100 a\nx\n", {{6, 7, 1}}},
+      {"blank lines and spaces at the end aside",
+       "00101/00100 a\nx\n00101/00100 a  \n\nx\r\n\n",
        {{3, 6, 1}}},
       {"the same header, other lines", "00101/00100 a\nx\n00101/00100 a\ny\n", {}},
       {"a line more", "00101/00100 a\nx\n00101/00100 a\nx\nz\n", {}},
@@ -459,9 +462,10 @@ TEST(HvnCheckFixesRun, WritesThePostsWithEveryFixMade) {
   ASSERT_EQ(folder.program("HVNR100", "\n").status, 0);
   RunResult run = folder.program("hvn_check", "", "", {"1", "--page", "7"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_THAT(run.console, ::testing::HasSubstr(
-                               "直しをすべてした投稿を ../senku.with-fixes.utf-8.log に書きました\n"
-                               "直しをすべてした投稿を ../kaiku.with-fixes.utf-8.log に書きました\n"));
+  EXPECT_THAT(
+      run.console,
+      ::testing::HasSubstr("直しをすべてした投稿を ../senku.with-fixes.utf-8.log に書きました\n"
+                           "直しをすべてした投稿を ../kaiku.with-fixes.utf-8.log に書きました\n"));
 
   std::string report = folder.get("../check.txt"), expected, report_utf8;
   ASSERT_TRUE(text::to_shift_jis(fixture("check.utf-8.txt"), expected).empty());
@@ -499,15 +503,16 @@ TEST(HvnCheckFixesRun, WritesThePostsWithEveryFixMade) {
 TEST(HvnCheckFixesRun, WritesNoReportWhenTheFixesCannotBeTried) {
   RunFolder folder;
   std::string copy;
-  text::to_shift_jis(
-      read_file(HVN_SOURCE_DIR "/check/tests/fixtures/advice/senku.utf-8.log"), copy);
+  text::to_shift_jis(read_file(HVN_SOURCE_DIR "/check/tests/fixtures/advice/senku.utf-8.log"),
+                     copy);
   folder.put("../senku.log", copy);
   folder.put("../kaiku.log", verse_list_post(kVerses));
   folder.put("../check-trial", "the organiser's");
   ASSERT_EQ(folder.program("HVNR100", "\n").status, 0);
   RunResult run = folder.program("hvn_check", "", "", {"2"});
   EXPECT_EQ(run.status, 2);
-  EXPECT_THAT(run.console, ::testing::HasSubstr("直しを試せないので（../check-trial を使えません）"));
+  EXPECT_THAT(run.console,
+              ::testing::HasSubstr("直しを試せないので（../check-trial を使えません）"));
   EXPECT_FALSE(folder.exists("../check.txt"));
   EXPECT_EQ(folder.get("../check-trial"), "the organiser's");
 }
