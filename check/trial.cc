@@ -312,42 +312,37 @@ bool Trials::open() {
 
 bool Trials::write_edited(const std::string& from, const std::string& to, const EditPlan& plan) {
   std::FILE* in = std::fopen(from.c_str(), "rb");
-  if (in == nullptr) {
-    failure_ = from;
-    return false;
-  }
+  std::FILE* out = in != nullptr ? std::fopen(to.c_str(), "wb") : nullptr;
   EditPlan made = plan;
-  bool ok = true;
-  if (made.moves_up()) {
-    ok = for_each_line(in, [&](std::size_t n, std::string_view line, std::string_view) {
+  bool read = in != nullptr && out != nullptr, applies = true, written = read;
+  if (read && made.moves_up()) {
+    read = for_each_line(in, [&](std::size_t n, std::string_view line, std::string_view) {
       made.collect(n, line);
       return true;
     });
     std::rewind(in);
   }
-  std::FILE* out = std::fopen(to.c_str(), "wb");
   std::string text;
   std::size_t lines = 0;
-  bool applies = true, written = out != nullptr;
-  ok = ok && written &&
-       for_each_line(in, [&](std::size_t n, std::string_view line, std::string_view end) {
-         lines = n;
-         text.clear();
-         applies = made.put(n, line, end, text, as_it_is, true);
-         written = applies && std::fwrite(text.data(), 1, text.size(), out) == text.size();
-         return written;
-       });
-  text.clear();
-  made.finish(lines, text, as_it_is);
-  if (out != nullptr) {
-    written = written && std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    written = std::fclose(out) == 0 && written;
+  read = read && for_each_line(in, [&](std::size_t n, std::string_view line, std::string_view end) {
+           lines = n;
+           text.clear();
+           applies = made.put(n, line, end, text, as_it_is, true);
+           written = applies && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+           return written;
+         });
+  if (read) {
+    text.clear();
+    made.finish(lines, text, as_it_is);
+    written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
   }
-  std::fclose(in);
-  // An edit made for another line is no failure: the fix is not tried.
+  if (out != nullptr) written = std::fclose(out) == 0 && written;
+  if (in != nullptr) std::fclose(in);
+  // An edit made for another line than the one there is no failure: the fix is not tried.
   if (!applies) return false;
-  if (!ok || !written) failure_ = ok ? to : from;
-  return ok && written;
+  if (in == nullptr || (!read && written)) failure_ = from;
+  else if (!written) failure_ = to;
+  return read && written;
 }
 
 std::optional<Tally> Trials::run(const std::vector<const Fix*>& fixes) {

@@ -101,7 +101,7 @@ std::optional<Fix> dashed_line_fix(const Line& line) {
 // What the page says the scan made of a line.
 Took took_of(const hvnr200::ScannedLine& line) {
   using hvnr200::ScannedLine;
-  if (line.in_selection()) return Took::kSelectionLine;
+  if (ScannedLine::in_selection(line.fate)) return Took::kSelectionLine;
   if (line.fate == ScannedLine::kClosesSelection || line.fate == ScannedLine::kSkippedTo ||
       line.post_header)
     return Took::kHeader;
@@ -307,9 +307,7 @@ void ScanWatch::ended_abnormally(const Stop& why) {
 }
 
 ScanWatch::Place ScanWatch::place_of(Fate fate) const {
-  hvnr200::ScannedLine line;
-  line.fate = fate;
-  if (line.in_selection()) return {open_.first, true, open_.second};
+  if (hvnr200::ScannedLine::in_selection(fate)) return {open_.first, true, open_.second};
   return {report_.posts.size() - 1, false, 0};
 }
 
@@ -350,9 +348,7 @@ void ScanWatch::note_line(Fate fate) {
 
 void ScanWatch::note_geta(const Facts& facts) {
   // A character without a Shift-JIS form, in a line no selection reads: harmless.
-  hvnr200::ScannedLine line;
-  line.fate = facts.fate;
-  if (line.in_selection()) return;
+  if (hvnr200::ScannedLine::in_selection(facts.fate)) return;
   for (const auto& [at, c] : characters(current_.text))
     if (c == kGeta) {
       report_.geta_lines.push_back(current_.number);
@@ -377,14 +373,12 @@ void ScanWatch::note_header_shape(Facts& facts) {
   std::optional<HeaderShape> shape = header_shape(current_.text);
   if (!shape) return;
   using hvnr200::ScannedLine;
-  hvnr200::ScannedLine line;
-  line.fate = facts.fate;
+  const bool in_selection = ScannedLine::in_selection(facts.fate);
   Item note{Item::kNotAHeader, current_.number};
   note.line_text = current_.text;
   // Quoted unless the report shows the line already: as a selection line, or as passed
   // over after the fifth verse.
-  if (!line.in_selection() && facts.fate != ScannedLine::kPassedAfterFifth)
-    note.quoted = {current_};
+  if (!in_selection && facts.fate != ScannedLine::kPassedAfterFifth) note.quoted = {current_};
   if (shape->first_digits() == 5 && shape->second_digits() == 5) {
     // The header as it should be, what follows the numbers as it was. The verses read
     // after it in a selection are its selector's, and no one else's.
@@ -394,7 +388,7 @@ void ScanWatch::note_header_shape(Facts& facts) {
       for (Code c : folded_codes(part, Folding::kVerse)) digits += static_cast<char>(c);
     std::size_t rest =
         shape->before.size() + shape->first.size() + shape->slash.size() + shape->second.size();
-    Claim claim{Claim::kCounts, "", line.in_selection() ? open().selector : ""};
+    Claim claim{Claim::kCounts, "", in_selection ? open().selector : ""};
     note.fixes.push_back(replacing(current_.number, current_.text,
                                    digits + current_.text.substr(rest), claim));
     header_fixed_ = true;

@@ -71,7 +71,9 @@ struct ScannedLine {
   bool again = false;
 
   // Read in a selection as one of its lines: counted, naming no verse, or a verse twice.
-  bool in_selection() const { return fate == kCounted || fate == kNoVerse || fate == kChosenTwice; }
+  static bool in_selection(Fate fate) {
+    return fate == kCounted || fate == kNoVerse || fate == kChosenTwice;
+  }
 };
 
 // The tally as the scan left it, the contents of sensya.dat and senku.dat.
