@@ -102,7 +102,7 @@ class Trials {
 // have read kMostLinesTried lines of posts: the findings left keep no fix
 // (`report.untried`). When a copy cannot be made, no finding keeps a fix and
 // `report.trials_failed` names the file.
-inline constexpr std::size_t kMostLinesTried = 1000000;
+inline constexpr std::size_t kMostLinesTried = 500000;  // fifty runs of the largest gathering
 void try_fixes(const std::string& working_folder, char order, Report& report);
 
 // The fixes shown on `file`, made to the post as written (UTF-8, read from `in`) into `out`,
