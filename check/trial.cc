@@ -269,6 +269,20 @@ bool for_each_line(std::FILE* in, Each each) {
   return true;
 }
 
+// `to` made a copy of `from`, whatever it held; false when a read or a write failed.
+bool copy_file(const std::string& from, const std::string& to) {
+  std::FILE* in = std::fopen(from.c_str(), "rb");
+  std::FILE* out = in != nullptr ? std::fopen(to.c_str(), "wb") : nullptr;
+  bool ok = out != nullptr;
+  char piece[64 * 1024];
+  for (std::size_t got; ok && (got = std::fread(piece, 1, sizeof piece, in)) > 0;)
+    ok = std::fwrite(piece, 1, got, out) == got;
+  ok = ok && std::ferror(in) == 0;
+  if (out != nullptr) ok = std::fclose(out) == 0 && ok;
+  if (in != nullptr) std::fclose(in);
+  return ok;
+}
+
 }  // namespace
 
 Trials::Trials(std::string working_folder, char order)
@@ -352,8 +366,6 @@ std::optional<Tally> Trials::run(const std::vector<const Fix*>& fixes) {
     if (fix->edits.empty()) return std::nullopt;
     if (!(fix->edits.front().file == Edit::kSenku ? senku : kaiku).add(*fix)) return std::nullopt;
   }
-  std::error_code error;
-  const auto replace = fs::copy_options::overwrite_existing;
   std::string work = trial("work");
   if (!kaiku.empty()) {
     // The verse file from the verse list with its fixes, as HVNR100 writes it.
@@ -369,7 +381,7 @@ std::optional<Tally> Trials::run(const std::vector<const Fix*>& fixes) {
     lines_read_ += list.lines;
     if (list.stopped) return std::nullopt;
   } else if (!verse_file_as_is_) {
-    if (!fs::copy_file(path("data/kaiku.dat"), trial("data/kaiku.dat"), replace, error)) {
+    if (!copy_file(path("data/kaiku.dat"), trial("data/kaiku.dat"))) {
       failure_ = trial("data/kaiku.dat");
       return std::nullopt;
     }
@@ -379,7 +391,7 @@ std::optional<Tally> Trials::run(const std::vector<const Fix*>& fixes) {
     senku_as_is_ = false;
     if (!write_edited(path("senku.log"), trial("senku.log"), senku)) return std::nullopt;
   } else if (!senku_as_is_) {
-    if (!fs::copy_file(path("senku.log"), trial("senku.log"), replace, error)) {
+    if (!copy_file(path("senku.log"), trial("senku.log"))) {
       failure_ = trial("senku.log");
       return std::nullopt;
     }
