@@ -161,17 +161,10 @@ std::vector<RepeatedPosts::Repeat> repeated_posts(const std::string& working_fol
   std::string path = (working_folder.empty() ? "" : working_folder + "/") + "../senku.log";
   std::FILE* in = std::fopen(path.c_str(), "rb");
   if (in == nullptr) return {};
-  std::string held;
-  char piece[64 * 1024];
-  for (std::size_t got; (got = std::fread(piece, 1, sizeof piece, in)) > 0;) {
-    held.append(piece, got);
-    std::size_t at = 0;
-    for (std::size_t end; (end = held.find('\n', at)) != std::string::npos; at = end + 1)
-      repeats.line(std::string_view(held).substr(at, end - at));
-    held.erase(0, at);
-  }
-  if (!held.empty()) repeats.line(held);
-  bool read = std::ferror(in) == 0;
+  bool read = read_lines(in, [&](std::size_t, std::string_view line, std::string_view) {
+    repeats.line(line);
+    return true;
+  });
   std::fclose(in);
   repeats.finish();
   return read ? repeats.repeats() : std::vector<RepeatedPosts::Repeat>();
@@ -197,21 +190,23 @@ bool write_posts_with_fixes(const ProgramBase& console, const Report& report) {
       std::remove(post.with_fixes);
       continue;
     }
-    // The post as written where hvn_gather left it, else the programs' copy.
-    bool shift_jis = false;
-    std::FILE* in = console.env->open_file(post.as_written, "rb");
-    if (in == nullptr) {
-      shift_jis = true;
-      in = console.env->open_file(post.copy, "rb");
-    }
-    if (in == nullptr) {
-      console.show_line(post.copy, " を読めません");
-      return false;
-    }
+    // The post as written where hvn_gather left it, else the programs' copy; read as the
+    // page reads it, line n of the one being line n of the other.
+    std::FILE* as_written = console.env->open_file(post.as_written, "rb");
+    bool shift_jis = as_written == nullptr;
+    if (as_written != nullptr) std::fclose(as_written);
+    const char* path = shift_jis ? post.copy : post.as_written;
+    auto as_read = [&](const EachLine& each) {
+      PostFile in(console, path, shift_jis);
+      PostLines lines([&](std::string& bytes) { return in.more(bytes); });
+      std::size_t n = 0;
+      for (std::string_view line; lines.next(line);)
+        if (!each(++n, line, "")) return false;
+      return in.opened() && !in.failed();
+    };
     std::FILE* out = console.env->open_file(post.with_fixes, "wb");
-    bool written = out != nullptr && write_with_fixes(report, post.file, in, shift_jis, out);
+    bool written = out != nullptr && write_with_fixes(report, post.file, as_read, out);
     if (out != nullptr) written = std::fclose(out) == 0 && written;
-    std::fclose(in);
     if (!written) {
       console.show_line(post.with_fixes, " を書けません");
       std::remove(post.with_fixes);

@@ -6,7 +6,6 @@
 #include <set>
 #include <utility>
 
-#include "check/page.h"
 #include "common/in_process.h"
 #include "selection/hvnr200.h"
 #include "text/conversion.h"
@@ -249,26 +248,6 @@ std::string in_utf8(std::string_view shift_jis) {
   return out;
 }
 
-// Each line of `in`, as the programs read lines: up to LF, a CR before it kept in the line.
-template <class Each>
-bool for_each_line(std::FILE* in, Each each) {
-  std::string held;
-  char piece[64 * 1024];
-  std::size_t number = 0;
-  for (;;) {
-    std::size_t got = std::fread(piece, 1, sizeof piece, in);
-    held.append(piece, got);
-    std::size_t at = 0;
-    for (std::size_t end; (end = held.find('\n', at)) != std::string::npos; at = end + 1)
-      if (!each(++number, std::string_view(held).substr(at, end - at), "\n")) return false;
-    held.erase(0, at);
-    if (got < sizeof piece) break;
-  }
-  if (std::ferror(in) != 0) return false;
-  if (!held.empty() && !each(++number, held, "")) return false;
-  return true;
-}
-
 // `to` made a copy of `from`, whatever it held; false when a read or a write failed.
 bool copy_file(const std::string& from, const std::string& to) {
   std::FILE* in = std::fopen(from.c_str(), "rb");
@@ -284,6 +263,21 @@ bool copy_file(const std::string& from, const std::string& to) {
 }
 
 }  // namespace
+
+bool read_lines(std::FILE* in, const EachLine& each) {
+  std::string held;
+  char piece[64 * 1024];
+  std::size_t number = 0;
+  for (std::size_t got; (got = std::fread(piece, 1, sizeof piece, in)) > 0;) {
+    held.append(piece, got);
+    std::size_t at = 0;
+    for (std::size_t end; (end = held.find('\n', at)) != std::string::npos; at = end + 1)
+      if (!each(++number, std::string_view(held).substr(at, end - at), "\n")) return false;
+    held.erase(0, at);
+  }
+  if (std::ferror(in) != 0) return false;
+  return held.empty() || each(++number, held, "");
+}
 
 Trials::Trials(std::string working_folder, char order)
     : working_folder_(std::move(working_folder)), order_(order) {}
@@ -330,7 +324,7 @@ bool Trials::write_edited(const std::string& from, const std::string& to, const 
   EditPlan made = plan;
   bool read = in != nullptr && out != nullptr, applies = true, written = read;
   if (read && made.moves_up()) {
-    read = for_each_line(in, [&](std::size_t n, std::string_view line, std::string_view) {
+    read = read_lines(in, [&](std::size_t n, std::string_view line, std::string_view) {
       made.collect(n, line);
       return true;
     });
@@ -338,7 +332,7 @@ bool Trials::write_edited(const std::string& from, const std::string& to, const 
   }
   std::string text;
   std::size_t lines = 0;
-  read = read && for_each_line(in, [&](std::size_t n, std::string_view line, std::string_view end) {
+  read = read && read_lines(in, [&](std::size_t n, std::string_view line, std::string_view end) {
            lines = n;
            text.clear();
            applies = made.put(n, line, end, text, as_it_is, true);
@@ -474,53 +468,29 @@ bool has_fixes(const Report& report, Edit::File file) {
   return any;
 }
 
-bool write_with_fixes(const Report& report, Edit::File file, std::FILE* in, bool in_shift_jis,
+bool write_with_fixes(const Report& report, Edit::File file, const PostAsWritten& post,
                       std::FILE* out) {
   EditPlan plan(file);
   for_each_item(report, [&](const Item& item, const Selection*, const Post*) {
     for (const Fix& fix : item.fixes) plan.add(fix);
   });
-  // The post as written, line by line as the page reads it: a Shift-JIS copy in UTF-8.
-  auto lines_of = [&](auto each) {
-    text::Utf8Converter converter;
-    bool failed = false, ended = false;
-    PostLines lines([&](std::string& bytes) {
-      if (ended) return false;
-      std::size_t had = bytes.size();
-      char piece[64 * 1024];
-      std::size_t got = std::fread(piece, 1, sizeof piece, in);
-      failed = failed || std::ferror(in) != 0;
-      ended = got < sizeof piece;
-      if (!in_shift_jis) {
-        bytes.append(piece, got);
-      } else {
-        converter.feed(std::string_view(piece, got), bytes);
-        if (ended) converter.finish(bytes);
-      }
-      return bytes.size() > had || !ended;
-    });
-    std::string_view line;
-    std::size_t n = 0;
-    bool ok = true;
-    while (ok && lines.next(line)) ok = each(++n, line);
-    return ok && !failed ? n + 1 : 0;
-  };
-  if (plan.moves_up()) {
-    lines_of([&](std::size_t n, std::string_view line) {
-      plan.collect(n, line);
-      return true;
-    });
-    std::rewind(in);
-  }
+  if (plan.moves_up() &&
+      !post([&](std::size_t n, std::string_view line, std::string_view) {
+        plan.collect(n, line);
+        return true;
+      }))
+    return false;
   std::string text;
-  std::size_t ended = lines_of([&](std::size_t n, std::string_view line) {
-    text.clear();
-    plan.put(n, line, "\n", text, in_utf8, false);
-    return std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  });
-  if (ended == 0) return false;
+  std::size_t lines = 0;
+  if (!post([&](std::size_t n, std::string_view line, std::string_view) {
+        lines = n;
+        text.clear();
+        plan.put(n, line, "\n", text, in_utf8, false);
+        return std::fwrite(text.data(), 1, text.size(), out) == text.size();
+      }))
+    return false;
   text.clear();
-  plan.finish(ended - 1, text, in_utf8);
+  plan.finish(lines, text, in_utf8);
   return std::fwrite(text.data(), 1, text.size(), out) == text.size();
 }
 

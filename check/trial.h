@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -105,9 +106,21 @@ class Trials {
 inline constexpr std::size_t kMostLinesTried = 500000;  // fifty runs of the largest gathering
 void try_fixes(const std::string& working_folder, char order, Report& report);
 
-// The fixes shown on `file`, made to the post as written (UTF-8, read from `in`) into `out`,
-// each line ending in LF. False when a read or a write failed.
-bool write_with_fixes(const Report& report, Edit::File file, std::FILE* in, bool in_shift_jis,
+// The lines of a file as the programs read them: up to each LF, a CR before it kept in the
+// line, the last one without an LF too. `each` takes the line's number, its text and its
+// end ("\n" or ""); false from it stops the reading. False when `each` stopped it or a
+// read failed.
+using EachLine =
+    std::function<bool(std::size_t number, std::string_view line, std::string_view end)>;
+bool read_lines(std::FILE* in, const EachLine& each);
+
+// A post as written, line by line: calls `each` with every line (number, text, no end)
+// and returns false when `each` stopped or the post could not be read. Called again, it
+// reads the post again.
+using PostAsWritten = std::function<bool(const EachLine& each)>;
+// The fixes shown on `file`, made to the post as written, into `out`, each line ending in
+// LF. False when a read or a write failed.
+bool write_with_fixes(const Report& report, Edit::File file, const PostAsWritten& post,
                       std::FILE* out);
 // Whether the report shows a fix of `file`.
 bool has_fixes(const Report& report, Edit::File file);
