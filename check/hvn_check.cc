@@ -6,7 +6,10 @@
 #include <optional>
 #include <utility>
 
+#include "check/across_posts.h"
 #include "check/page.h"
+#include "check/render.h"
+#include "check/trial.h"
 #include "check/watcher.h"
 #include "common/in_process.h"
 #include "common/record_file.h"
@@ -126,13 +129,96 @@ void compare_verses(const std::vector<std::string>& listed, Report& report) {
   while (same < listed.size() && same < report.verses.size() && listed[same] == report.verses[same])
     ++same;
   if (same == listed.size() && same == report.verses.size()) return;
-  auto& notes = report.verse_list.notes;
-  notes.insert(notes.begin(), {Item::kListMismatch, 0, same + 1});
+  Item mismatch{Item::kListMismatch};
+  mismatch.verse = same + 1;
+  report.verse_list.notes.push_back(std::move(mismatch));
+  sort_items(report.verse_list.notes);
+}
+
+// The programs' rules for the watcher while HVNR200 runs, and nothing else of it.
+class Rules final : public hvnr200::ScanRules {
+ public:
+  explicit Rules(const hvnr200::Hvnr200& program) : p_(program) {}
+  void normalise(const Text<78>& as_read, Text<78>& line) const override {
+    p_.normalise(as_read, line);
+  }
+  hvnr200::SelectionStart examine_start(Text<78>& line) const override {
+    return p_.examine_start(line);
+  }
+  std::size_t find_verse(const Text<78>& line) const override { return p_.find_verse(line); }
+  bool starts_with_quote_marker(const Text<78>& line) const override {
+    return p_.starts_with_quote_marker(line);
+  }
+  bool is_end_marker(const Text<78>& line) const override { return p_.is_end_marker(line); }
+
+ private:
+  const hvnr200::Hvnr200& p_;
+};
+
+// senku.log's posts that repeat an earlier one, read from the file as the scan read it.
+std::vector<RepeatedPosts::Repeat> repeated_posts(const std::string& working_folder) {
+  RepeatedPosts repeats;
+  std::string path = (working_folder.empty() ? "" : working_folder + "/") + "../senku.log";
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (in == nullptr) return {};
+  bool read = read_lines(in, [&](std::size_t, std::string_view line, std::string_view) {
+    repeats.line(line);
+    return true;
+  });
+  std::fclose(in);
+  repeats.finish();
+  return read ? repeats.repeats() : std::vector<RepeatedPosts::Repeat>();
+}
+
+// The posts with every fix shown made, as written (UTF-8), beside them for hvn_gather:
+// ../senku.with-fixes.utf-8.log and ../kaiku.with-fixes.utf-8.log. One without fixes is
+// removed, so that an earlier run's is never taken for this one's.
+struct PostFiles {
+  Edit::File file;
+  const char* as_written;
+  const char* copy;
+  const char* with_fixes;
+};
+constexpr PostFiles kPostFiles[] = {
+    {Edit::kSenku, "../senku.utf-8.log", "../senku.log", "../senku.with-fixes.utf-8.log"},
+    {Edit::kKaiku, "../kaiku.utf-8.log", "../kaiku.log", "../kaiku.with-fixes.utf-8.log"},
+};
+
+bool write_posts_with_fixes(const ProgramBase& console, const Report& report) {
+  for (const PostFiles& post : kPostFiles) {
+    if (!has_fixes(report, post.file)) {
+      std::remove(post.with_fixes);
+      continue;
+    }
+    // The post as written where hvn_gather left it, else the programs' copy; read as the
+    // page reads it, line n of the one being line n of the other.
+    std::FILE* as_written = console.env->open_file(post.as_written, "rb");
+    bool shift_jis = as_written == nullptr;
+    if (as_written != nullptr) std::fclose(as_written);
+    const char* path = shift_jis ? post.copy : post.as_written;
+    auto as_read = [&](const EachLine& each) {
+      PostFile in(console, path, shift_jis);
+      PostLines lines([&](std::string& bytes) { return in.more(bytes); });
+      std::size_t n = 0;
+      for (std::string_view line; lines.next(line);)
+        if (!each(++n, line, "")) return false;
+      return in.opened() && !in.failed();
+    };
+    std::FILE* out = console.env->open_file(post.with_fixes, "wb");
+    bool written = out != nullptr && write_with_fixes(report, post.file, as_read, out);
+    if (out != nullptr) written = std::fclose(out) == 0 && written;
+    if (!written) {
+      console.show_line(post.with_fixes, " を書けません");
+      std::remove(post.with_fixes);
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
 
-void check_posts(const std::string& working_folder, char order, Report& report) {
+void check_posts(const std::string& working_folder, char order, Report& report, Fixes fixes) {
   report = Report();
   // The verse list first, as the programs run: HVNR100 on ../kaiku.log, its verse file
   // sent to the null device, so that ../data/kaiku.dat stays as it is.
@@ -154,31 +240,48 @@ void check_posts(const std::string& working_folder, char order, Report& report) 
   env.input = std::string(1, order) + "\n";
   env.keep_console = false;
   env.discard_outputs = true;  // the tally files go to the null device
-  ScanWatch watch(*program, report);
+  Rules rules(*program);
+  ScanWatch watch(rules, report);
   program->observer = &watch;
   env.run(*program);
-  if (report.stopped.empty()) compare_verses(list.verses(), report);
+  if (!report.stopped.empty()) return;
+  compare_verses(list.verses(), report);
+  note_split_selections(report);
+  note_verse_numbers(report);
+  note_repeated_posts(report, repeated_posts(working_folder));
+  if (fixes == Fixes::kTried)
+    try_fixes(working_folder, order, report);
+  else
+    for_each_item(report, [](Item& item, Selection*, Post*) { item.fixes.clear(); });
 }
 
 int run(int argc, const char* const* argv, Environment& env) {
   ProgramBase console;
   console.env = &env;
-  std::string_view order = argc == 2 || argc == 4 ? argv[1] : "";
+  // The order, then --page N, then --untried, each optional after the order.
+  std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  Fixes fixes = Fixes::kTried;
+  if (!args.empty() && args.back() == "--untried") {
+    fixes = Fixes::kUntried;
+    args.pop_back();
+  }
+  std::string_view order = args.size() == 1 || args.size() == 3 ? args[0] : "";
+  bool page = args.size() == 3;
   unsigned number = 0;
-  if (argc == 4 && std::string_view(argv[2]) == "--page") {
+  if (page && args[1] == "--page") {
     // hvn_gather hands the number it read, as plain digits.
-    std::string_view digits = argv[3];
+    std::string_view digits = args[2];
     if (!digits.empty() && digits.size() <= 3 &&
         digits.find_first_not_of("0123456789") == std::string_view::npos)
       for (char c : digits) number = number * 10 + static_cast<unsigned>(c - '0');
   }
-  if ((order != "1" && order != "2") || (argc == 4 && number == 0)) {
+  if ((order != "1" && order != "2") || (page && number == 0)) {
     console.show_line("使い方：hvn_check 1|2 [--page 回]（ログ昇順は 1、降順は 2。"
                       "--page で句会の回のページ check.html も書きます）");
     return 2;
   }
   Report report;
-  check_posts("", order[0], report);  // the programs work where hvn_check was started
+  check_posts("", order[0], report, fixes);  // the programs work where hvn_check was started
   if (!report.stopped.empty()) {
     const Stopped& why = report.stopped.front();
     if (why.kind == Stop::kOpen) {
@@ -194,14 +297,24 @@ int run(int argc, const char* const* argv, Environment& env) {
     console.show_line("check.txt は書きません。選句解析処理が異常終了します：", why.line);
     return 1;
   }
+  if (!report.trials_failed.empty()) {
+    // A fix not tried is never shown, and a report without them would mislead.
+    console.show_line("直しを試せないので（", report.trials_failed,
+                      " を使えません）、check.txt は書きません");
+    return 2;
+  }
   if (!write_report(console, "../check.txt", RecordFile::kLines,
                     [&](const Out& write) { return render(report, write); }))
     return 2;
   console.show_line("チェック報告を ../check.txt に書きました");
-  if (argc == 4) {
+  if (page) {
     if (!write_page(console, report, number)) return 2;
     console.show_line("チェック報告のページを ../check.html に書きました");
   }
+  if (!write_posts_with_fixes(console, report)) return 2;
+  for (const PostFiles& post : kPostFiles)
+    if (has_fixes(report, post.file))
+      console.show_line("直しをすべてした投稿を ", post.with_fixes, " に書きました");
   return 0;
 }
 

@@ -74,6 +74,13 @@ std::optional<HeaderShape> header_shape(std::string_view line) {
   return shape;
 }
 
+std::string_view without_leading_spaces(std::string_view line) {
+  std::size_t at = 0;
+  for (std::string_view c; at < line.size() && ((c = char_at(line, at)) == " " || c == "　");)
+    at += c.size();
+  return line.substr(at);
+}
+
 bool is_dash_like(std::string_view line) {
   if (hvnr100::is_dashed_line(line)) return false;
   std::size_t dashes = 0;

@@ -24,6 +24,9 @@ struct HeaderShape {
 // at most a few characters before them. Nothing for a real header or any other line.
 std::optional<HeaderShape> header_shape(std::string_view line);
 
+// `line` from its first character that is no space, ASCII or full-width.
+std::string_view without_leading_spaces(std::string_view line);
+
 // True when `line`, its spaces left out, is four or more of the signs a dashed line is
 // typed with by mistake (ー ― － ─ ＝ = ＿ _ ・ … ‐ - ～ ~), and it is no dashed line of
 // HVNR100's (five "-" at the very start).

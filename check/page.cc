@@ -76,11 +76,15 @@ std::string to_utf8(std::string_view shift_jis) {
   return out;
 }
 
-// A space other than the ASCII and the ideographic one: it shows as a space, and is none
-// to the programs.
+// A space other than the ASCII and the ideographic one, as the conversion tells them:
+// it shows as a space, and is one to the programs.
 bool is_other_space(char32_t c) {
-  return c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x205F;
+  const text::Unseen* kind = text::unseen_kind(c);
+  return kind != nullptr && kind->space && c != '\t';
 }
+
+// A voiced or semi-voiced mark on its own, as a Mac's file names give it after its kana.
+constexpr bool is_combining_mark(char32_t c) { return c == 0x3099 || c == 0x309A; }
 
 // A piece of the page as it goes out: large enough that its writes cost little, small
 // beside the posts.
@@ -95,6 +99,11 @@ class Writer {
     replaced_title_ = to_utf8(" title=\"集計では 〓（Shift-JIS にない文字）\"");
     dropped_title_ = to_utf8(" title=\"集計では消えています\"");
     space_title_ = to_utf8(" title=\"集計では半角の空白\"");
+    mark_title_ = to_utf8(
+        " title=\"かなから分かれた濁点・半濁点（Mac のファイル名などから写すと分かれます）。"
+        "集計では 〓\"");
+    composed_title_ =
+        to_utf8(" title=\"かなから分かれた濁点・半濁点。集計では前のかなと一つの字\"");
   }
 
   void raw(std::string_view html) {
@@ -107,9 +116,11 @@ class Writer {
   // Text in UTF-8: every character as a character. `post` marks what the programs' copy
   // holds otherwise, when the text is a post as written.
   void text(std::string_view utf8, bool post) {
+    std::size_t previous = 0;  // where the character before began
     for (std::size_t at = 0; at < utf8.size();) {
       auto byte = static_cast<unsigned char>(utf8[at]);
       if (byte >= 0x20 && byte < 0x7F) {
+        previous = at;
         switch (byte) {
           case '&': out_.append("&amp;"); break;
           case '<': out_.append("&lt;"); break;
@@ -122,7 +133,9 @@ class Writer {
         continue;
       }
       text::Utf8Char c = text::utf8_char(utf8.substr(at));
-      character(c.code, utf8.substr(at, c.length), post && as_written_);
+      character(c.code, utf8.substr(at, c.length), post && as_written_,
+                at > 0 ? utf8.substr(previous, at - previous) : std::string_view());
+      previous = at;
       at += c.length;
     }
     spill();
@@ -135,7 +148,7 @@ class Writer {
   }
 
  private:
-  enum class Held { kAsIs, kReplaced, kSpace, kDropped };
+  enum class Held { kAsIs, kReplaced, kSpace, kDropped, kMark, kComposed };
 
   void spill() {
     if (page_out_ != nullptr && out_.size() >= kPiece) send();
@@ -147,10 +160,16 @@ class Writer {
     out_.clear();
   }
 
-  void character(char32_t code, std::string_view raw, bool post) {
-    if (code == text::kNotUtf8) return drawn("\xEF\xBF\xBD");     // U+FFFD
-    if (code < 0x20) return drawn(text::utf8_of(0x2400 + code));  // ␀ to ␟, ␉ for TAB
-    if (code == 0x7F) return drawn(text::utf8_of(0x2421));        // ␡
+  void character(char32_t code, std::string_view raw, bool post, std::string_view before) {
+    if (code == text::kNotUtf8) return drawn("\xEF\xBF\xBD");  // U+FFFD
+    // A control character as its picture, as every text of the organiser's shows it.
+    if (code < 0x20 || code == 0x7F) return drawn(text::shown(raw));
+    if (is_combining_mark(code)) {
+      // Drawn apart, as the marks ゛ and ゜ that stand alone: on its own it would sit on
+      // whatever came before it, a bracket too.
+      Held how = post ? held_after(before, raw) : Held::kMark;
+      return drawn(text::utf8_of(code + 2), how, "r");
+    }
     if ((code >= 0x80 && code < 0xA0) || text::is_invisible(code) || is_other_space(code)) {
       char name[16];
       std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(code));
@@ -170,7 +189,17 @@ class Writer {
     if (how == Held::kReplaced) out_.append(replaced_title_);
     if (how == Held::kSpace) out_.append(space_title_);
     if (how == Held::kDropped) out_.append(dropped_title_);
+    if (how == Held::kMark) out_.append(mark_title_);
+    if (how == Held::kComposed) out_.append(composed_title_);
     out_.append(">").append(shown).append("</span>");
+  }
+
+  // A mark after `before` (UTF-8): one character with it in the programs' copy, or 〓.
+  Held held_after(std::string_view before, std::string_view mark) {
+    std::string alone, with;
+    text::to_shift_jis("a" + std::string(before), alone);
+    text::to_shift_jis("a" + std::string(before) + std::string(mark), with);
+    return with.size() == alone.size() && with != alone ? Held::kComposed : Held::kMark;
   }
 
   // What the programs' copy holds for a character of a post: the conversion's own
@@ -194,7 +223,7 @@ class Writer {
   const Out* page_out_;
   bool sent_ = true;
   std::string out_;
-  std::string replaced_title_, dropped_title_, space_title_;
+  std::string replaced_title_, dropped_title_, space_title_, mark_title_, composed_title_;
   std::unordered_map<char32_t, Held> held_;
 };
 
@@ -327,6 +356,7 @@ class Page {
   void finding_of(const Note& note, bool senku, std::size_t line);
   void line_link(std::size_t number, bool senku, bool named = false);
   void verse_meant(const Item& item);
+  void fixes_of(const Item& item);
   std::string_view mark_of(const Note& n) const { return mark(*n.item, n.selection); }
   bool is_fix(const Note& n) const { return n.item->kind != Item::kChosen; }
 
@@ -447,7 +477,13 @@ void Page::summary() {
     }
     w_.raw("</td></tr>\n");
   }
-  w_.raw("</table>\n</section>\n");
+  w_.raw("</table>\n");
+  for (const std::string& line : closing_lines(report_)) {
+    w_.raw("<p class=\"legend\">");
+    w_.say(line);
+    w_.raw("</p>\n");
+  }
+  w_.raw("</section>\n");
 }
 
 void Page::fixes() {
@@ -474,6 +510,7 @@ void Page::fixes() {
         w_.raw("<li>");
         item_link(*n.item, senku);
         finding_of(n, senku, n.item->line);
+        fixes_of(*n.item);
         w_.raw("</li>\n");
       }
     };
@@ -543,7 +580,7 @@ void Page::table() {
     if (selection->fate != Selection::kCounted) continue;
     std::fill(took.begin(), took.end(), false);
     for (const Item& item : selection->items)
-      if (item.kind == Item::kChosen && item.value < took.size()) took[item.value] = true;
+      if (item.kind == Item::kChosen && item.verse < took.size()) took[item.verse] = true;
     w_.raw("<tr><th><a href=\"#s");
     w_.number(selection->start.number);
     w_.raw("\">");
@@ -565,8 +602,8 @@ void Page::table() {
 
 // The verse a line probably means, its characters that differ from the line marked.
 void Page::verse_meant(const Item& item) {
-  if (item.value == 0 || item.value > report_.verses.size()) return;
-  const std::string& verse = report_.verses[item.value - 1];
+  if (item.verse == 0 || item.verse > report_.verses.size()) return;
+  const std::string& verse = report_.verses[item.verse - 1];
   std::vector<bool> marked;
   for (const Unit& unit : folded_units(verse, Folding::kVerse))
     if (unit.original != " " && unit.original != "　") marked.push_back(false);
@@ -574,7 +611,7 @@ void Page::verse_meant(const Item& item) {
     for (std::size_t u = d.verse_at; !d.leading && u < d.verse_at + d.verse_length; ++u)
       if (u < marked.size()) marked[u] = true;
   w_.raw("<span class=\"m\">");
-  w_.number(item.value);
+  w_.number(item.verse);
   w_.say("番 ");
   std::size_t at = 0;
   for (const Unit& unit : folded_units(verse, Folding::kVerse)) {
@@ -595,7 +632,17 @@ void Page::note(const Note& n, bool senku, std::size_t line) {
                         : "<div class=\"n\">");
   finding_of(n, senku, line);
   if (n.item->kind == Item::kNear || n.item->kind == Item::kNotRead) verse_meant(*n.item);
+  fixes_of(*n.item);
   w_.raw("</div>\n");
+}
+
+// A finding's fix, tried: what to change and what it does, in the report's words.
+void Page::fixes_of(const Item& item) {
+  for (const Fix& fix : item.fixes) {
+    w_.raw("<span class=\"m fix\">");
+    w_.say(fix_words(fix));
+    w_.raw("</span>");
+  }
 }
 
 // A note's mark and words, then links to the lines it names: all of them after words
@@ -606,7 +653,10 @@ void Page::finding_of(const Note& n, bool senku, std::size_t line) {
   bool lists = words.ends_with("：");
   // A re-post names the post it yields to, or the one it withdrew.
   std::vector<std::size_t> named;
-  if (n.item->kind == Item::kRepost && senku) named.push_back(n.item->value);
+  if ((n.item->kind == Item::kRepost || n.item->kind == Item::kRepeatedPost ||
+       n.item->kind == Item::kSplitSelection) &&
+      senku)
+    named.push_back(n.item->post);
   for (const Line& quoted : n.item->quoted)
     if (lists || quoted.number != line) named.push_back(quoted.number);
   for (std::size_t number : named) {
@@ -652,58 +702,30 @@ void Page::senku() {
         start != starts_.end() && (*start)->start.number == n ? *start : nullptr;
     // The item of a selection line: what was counted.
     const Note* tallied = nullptr;
-    for (auto it = note; it != senku_notes_.end() && it->item->line == n; ++it) {
-      Item::Kind kind = it->item->kind;
-      if (kind == Item::kChosen || kind == Item::kNotInList || kind == Item::kChosenTwice)
-        tallied = &*it;
-    }
+    for (auto it = note; it != senku_notes_.end() && it->item->line == n; ++it)
+      if (it->item->is_tally()) tallied = &*it;
     std::string_view css = "z";
-    std::string label;  // Shift-JIS
     switch (took) {
       case Took::kBlank: css = "b"; break;
-      case Took::kChatter: label = "－"; break;
-      case Took::kHeader:
-        css = "h";
-        label = "見出し";
-        break;
-      case Took::kStart:
-        css = "st";
-        if (selection != nullptr)
-          label =
-              (selection->fate == Selection::kCounted ? "◎選句開始　選句者 " : "×無効　選句者 ") +
-              shown_whole(selection->selector);
-        break;
+      case Took::kChatter: break;
+      case Took::kHeader: css = "h"; break;
+      case Took::kStart: css = "st"; break;
       case Took::kSelectionLine:
-        css = "x";
-        if (tallied == nullptr) break;
-        if (tallied->item->kind == Item::kNotInList) {
-          label = "×句にありません";
-        } else if (tallied->item->kind == Item::kChosenTwice) {
-          label = "×重複（" + std::to_string(tallied->item->value) + "番）";
-        } else if (tallied->selection->fate == Selection::kCounted) {
-          css = "ok";
-          label = "◎" + std::to_string(tallied->item->value) + "番 ";
-        } else {
-          label = "×無効の発言　" + std::to_string(tallied->item->value) + "番 ";
-        }
+        css = tallied != nullptr && tallied->item->kind == Item::kChosen &&
+                      tallied->selection->fate == Selection::kCounted
+                  ? "ok"
+                  : "x";
         break;
-      case Took::kEndMarker:
-        css = "e";
-        label = "以上（選句の終わり）";
-        break;
+      case Took::kEndMarker: css = "e"; break;
       case Took::kAfterEndMarker:
-        css = "p";
-        label = "読まない行（「以上」の後）";
-        break;
-      case Took::kAfterFifth:
-        css = "p";
-        label = "読まない行（５句の後）";
-        break;
+      case Took::kAfterFifth: css = "p"; break;
     }
     if (header) css = "h";
+    std::string label = line_words(took, selection, tallied != nullptr ? tallied->item : nullptr,
+                                   tallied != nullptr ? tallied->selection : nullptr, report_);
     std::string_view verse;
     if (tallied != nullptr && tallied->item->kind == Item::kChosen)
-      verse = verses_[tallied->item->value - 1];
+      verse = verses_[tallied->item->verse - 1];
     log_line("s", n, css, written ? &text : nullptr, label, verse);
     for (; note != senku_notes_.end() && note->item->line <= n; ++note)
       if (note->item->kind != Item::kChosen) this->note(*note, true, n);
@@ -748,26 +770,17 @@ void Page::kaiku() {
     bool written = kaiku_lines_.next(text);
     if (!written && n > list.lines) break;
     while (verse != list.verse_lines.end() && *verse < n) ++verse;
-    std::string_view css = "z";
-    std::string label;
-    if (verse != list.verse_lines.end() && *verse == n) {
-      std::size_t v = static_cast<std::size_t>(verse - list.verse_lines.begin()) + 1;
-      css = "ok";
-      label = "◎" + std::to_string(v) + "番";
-    } else if (n == list.opened) {
-      css = "e";
-      label = "区切り線（開句の始まり）";
-    } else if (n == list.closed) {
-      css = "e";
-      label = "区切り線（開句の終わり）";
-    } else if (list.opened == 0 || n < list.opened) {
-      css = "p";
-      label = "開句の前";
-    } else if (list.closed != 0 && n > list.closed) {
-      css = "p";
-      label = "開句の後（読みません）";
-    } else {
-      css = "b";
+    bool read = n <= list.fates.size();
+    hvnr100::ListLine::Fate fate = read ? list.fates[n - 1] : hvnr100::ListLine::kBlank;
+    std::size_t v = static_cast<std::size_t>(verse - list.verse_lines.begin()) + 1;
+    std::string label = list_line_words(fate, v, read);
+    std::string_view css = !read ? "p" : "z";
+    switch (fate) {
+      case hvnr100::ListLine::kVerse: css = "ok"; break;
+      case hvnr100::ListLine::kOpensList:
+      case hvnr100::ListLine::kClosesList: css = "e"; break;
+      case hvnr100::ListLine::kBeforeList: css = "p"; break;
+      case hvnr100::ListLine::kBlank: css = read ? "b" : "p"; break;
     }
     log_line("k", n, css, written ? &text : nullptr, label, {});
     for (; note != kaiku_notes_.end() && note->item->line <= n; ++note) this->note(*note, false, n);

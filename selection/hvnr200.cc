@@ -135,6 +135,7 @@ void Hvnr200::tell_line_read(std::string_view as_read) {
 void Hvnr200::tell_fate(ScannedLine::Fate fate, std::size_t value) const {
   ScannedLine line;
   line.number = line_number;
+  line.text = TXT_REC.view();
   line.fate = fate;
   line.value = value;
   if (fate >= ScannedLine::kStartTaken && fate <= ScannedLine::kRepostRefused)

@@ -9,6 +9,7 @@
 #include <span>
 #include <string_view>
 
+#include "common/field.h"
 #include "common/program.h"
 
 namespace hvn::hvnr200 {
@@ -16,6 +17,7 @@ namespace hvn::hvnr200 {
 struct KaikuEntry;
 struct SenkuEntry;
 struct SennameEntry;
+struct SelectionStart;
 
 // A line of senku.log the scan examined, and what became of it. Its number counts every
 // line of senku.log from 1, blank ones included (ICNT keeps only four digits).
@@ -53,6 +55,9 @@ struct ScannedLine {
     kSkippedTo,
   };
   std::size_t number = 0;
+  // The line as read (TXT_REC, 78 bytes). A line examined again carries the line read
+  // last, which may be a blank one after it.
+  std::string_view text;
   Fate fate = kChatter;
   std::size_t value = 0;
   std::string_view name;     // the selector, for the starts
@@ -64,6 +69,11 @@ struct ScannedLine {
   // line examined, told already, is examined once more as a selection start, or as
   // chatter when blank lines follow it (the scan then examines the last one, all spaces).
   bool again = false;
+
+  // Read in a selection as one of its lines: counted, naming no verse, or a verse twice.
+  static bool in_selection(Fate fate) {
+    return fate == kCounted || fate == kNoVerse || fate == kChosenTwice;
+  }
 };
 
 // The tally as the scan left it, the contents of sensya.dat and senku.dat.
@@ -80,6 +90,23 @@ struct ScanTally {
   std::span<const SennameEntry> selectors;
   std::size_t first_slot = 1;
   std::span<const SenkuEntry> verses;  // verse n at n - 1: its points and flags
+};
+
+// The scan's rules that a watcher may call while the program runs, to judge what a line
+// resembles: the program's own functions, nothing of its state.
+class ScanRules {
+ public:
+  // `as_read` as the scan examines it: every space, ASCII or full-width, left out.
+  virtual void normalise(const Text<78>& as_read, Text<78>& line) const = 0;
+  // What `line` (normalised) is as a selection start; a 選句 at its end is cut in place.
+  virtual SelectionStart examine_start(Text<78>& line) const = 0;
+  // The verse `line` (normalised) names, 0 for none.
+  virtual std::size_t find_verse(const Text<78>& line) const = 0;
+  virtual bool starts_with_quote_marker(const Text<78>& line) const = 0;
+  virtual bool is_end_marker(const Text<78>& line) const = 0;
+
+ protected:
+  ~ScanRules() = default;
 };
 
 class ScanObserver {

@@ -219,9 +219,9 @@ std::string tally_in(const Report& report) {
     std::snprintf(points, sizeof points, "%03zu ", report.points[v - 1]);
     out += points;
     for (const Selection* selection : counted) {
-      bool chosen = std::any_of(selection->items.begin(), selection->items.end(), [&](const Item& i) {
-        return i.kind == Item::kChosen && i.value == v;
-      });
+      bool chosen =
+          std::any_of(selection->items.begin(), selection->items.end(),
+                      [&](const Item& i) { return i.kind == Item::kChosen && i.verse == v; });
       out += chosen ? '1' : '0';
     }
     out += "\n";

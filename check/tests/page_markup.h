@@ -122,7 +122,7 @@ inline std::string page_markup_fault(std::string_view page, std::string* text = 
     at += character.length;
   }
   // The page's own few titles: none made of a post.
-  if (titles.size() > 3) return "more titles than the page has";
+  if (titles.size() > 5) return "more titles than the page has";
   return "";
 }
 

@@ -128,6 +128,8 @@ const std::vector<Shown>& hostile_lines() {
       {u(u8"見えない\u200B空白\u00A0\uFEFF"), u(u8"見えない⟨U+200B⟩空白⟨U+00A0⟩⟨U+FEFF⟩")},
       {u(u8"C1 \u0085\u009B"), u(u8"C1 ⟨U+0085⟩⟨U+009B⟩")},
       {u(u8"絵文字🍊"), u(u8"絵文字🍊")},
+      // A voiced mark a Mac's file names left apart from its kana, here on a bracket.
+      {u(u8"「\u309A」"), u(u8"「゜」")},
       {"\xFF\xFE bytes", u(u8"\uFFFD\uFFFD bytes")},
       {"<!-- -->]]><![CDATA[", "<!-- -->]]><![CDATA["},
   };
@@ -166,6 +168,10 @@ TEST(HvnCheckPage, ShowsEveryCharacterOfAPostAsText) {
   EXPECT_THAT(
       page,
       HasSubstr(u(u8"<span class=\"r\" title=\"集計では 〓（Shift-JIS にない文字）\">🍊</span>")));
+  // A mark on its own is drawn apart, and said to be one.
+  EXPECT_THAT(page, HasSubstr(u(u8"「<span class=\"r\" title=\"かなから分かれた濁点・半濁点"
+                                u8"（Mac のファイル名などから写すと分かれます）。集計では 〓\">゜"
+                                u8"</span>」")));
 }
 
 // Chromium, headless, as a reader's browser: the page's document as it parsed it, and
@@ -276,6 +282,9 @@ TEST(CheckPageInBrowser, ShowsThePostsAsTextAndTheTallyAsTheReportAndListingDo) 
   text::to_utf8(read_file(HVN_SOURCE_DIR "/examples/sample/kaiku.log"), sample_kaiku);
   text::to_utf8(read_file(HVN_SOURCE_DIR "/examples/sample/senku.log"), sample_senku);
   auto [hostile_kaiku, hostile_senku] = hostile_posts();
+  auto advice = [](const char* name) {
+    return read_file(HVN_SOURCE_DIR "/check/tests/fixtures/advice/" + std::string(name));
+  };
   const struct {
     const char* name;
     std::string kaiku, senku;
@@ -283,6 +292,7 @@ TEST(CheckPageInBrowser, ShowsThePostsAsTextAndTheTallyAsTheReportAndListingDo) 
   } gatherings[] = {
       {"sample", sample_kaiku, sample_senku, {}},
       {"hostile", hostile_kaiku, hostile_senku, {kHostileHeading, "<i>x</i>", "<i>kanji</i>"}},
+      {"fixes", advice("kaiku.utf-8.log"), advice("senku.utf-8.log"), {}},
   };
   for (const auto& g : gatherings) {
     SCOPED_TRACE(g.name);
@@ -303,10 +313,14 @@ TEST(CheckPageInBrowser, ShowsThePostsAsTextAndTheTallyAsTheReportAndListingDo) 
     } else {
       for (const Shown& c : hostile_lines()) shown.push_back(c.shown);
     }
-    for (const std::string& line : shown) EXPECT_THAT(text, HasSubstr(line));
-
     std::string report;
     text::to_utf8(folder.get("../check.txt"), report);
+    // Each fix, in the report's words.
+    const std::string fixed = u(u8"→直し：");
+    for (std::size_t at = 0; (at = report.find(fixed, at)) != std::string::npos; ++at)
+      shown.push_back(report.substr(at, report.find('\n', at) - at));
+    for (const std::string& line : shown) EXPECT_THAT(text, HasSubstr(line));
+
     EXPECT_EQ(text_of(document, "f-selectors"), report_figure(report, u(u8"集計：選句者 ")));
     EXPECT_EQ(text_of(document, "f-selections"), report_figure(report, u(u8"名、選句 ")));
     std::string errors = report_figure(report, u(u8"集計した発言に "));

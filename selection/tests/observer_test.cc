@@ -28,17 +28,22 @@ class Transcript final : public ScanObserver {
  public:
   std::string text, verses;
   std::size_t last_read = 0;
+  std::string last_text;
 
   void verse_stored(std::size_t verse, const KaikuEntry& entry) override {
     verses += std::to_string(verse) + " " + trimmed(entry.T_TEXT_CMP.view()) + "\n";
   }
-  void line_read(std::size_t number, std::string_view) override { last_read = number; }
+  void line_read(std::size_t number, std::string_view as_read) override {
+    last_read = number;
+    last_text = as_read;
+  }
   void line_examined(const ScannedLine& line) override {
     static constexpr const char* kFates[] = {
         "chatter", "refused quoted", "refused too long", "refused too short", "start",
         "start replacing", "refused repost", "counted", "no verse", "twice", "end marker",
         "closes selection", "passed over after end", "passed over after fifth", "skipped to"};
     if (line.number != last_read && !line.again) text += "(not the line read last) ";
+    if (line.text != last_text) text += "(not the text read last) ";
     text += std::to_string(line.number) + " ";
     if (line.post_header) text += "header, ";
     if (line.after_fifth) text += "after fifth, ";
