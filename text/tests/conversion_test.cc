@@ -55,7 +55,11 @@ TEST(TextSurvey, TellsAsciiUtf8ShiftJisNeitherAndBlank) {
       {"overlong utf-8 is no utf-8", "\xC0\xAF", Encoding::kShiftJis, 0, 0, false},
       {"neither", "abc\n\n\xFF\xFE\n", Encoding::kNeither, 3, 3, false},
       {"lone cr and cr lf each end one line", "a\rb\r\nc\n\xFF", Encoding::kNeither, 4, 4, false},
-      {"utf-16", std::string("a\0b\0", 4), Encoding::kNeither, 1, 1, false},
+      // A NUL is a control character like any other; UTF-16 shows in its line ends.
+      {"utf-16", std::string("a\0b\0", 4), Encoding::kNeither, 0, 0, false},
+      {"utf-8 with a nul", std::string("春の\0風\n", 11), Encoding::kUtf8, 0, 0, false},
+      {"shift-jis with a nul", as_shift_jis("春の") + std::string("\0\n", 2), Encoding::kShiftJis, 0, 0,
+       false},
       {"shift-jis, then utf-8", as_shift_jis("以上\n") + "以上\n", Encoding::kNeither, 1, 2, false},
       {"utf-8 cut at the end is no utf-8", "ab\n\xE4\xB8", Encoding::kShiftJis, 0, 0, false},
       {"a lead byte at the end", "abc\n\x88", Encoding::kNeither, 2, 2, false},
@@ -251,9 +255,24 @@ TEST(TextPostBytes, ReadUtf16WithItsMarkAsUtf8) {
   }
 }
 
-// A file neither UTF-8 nor Shift-JIS is named where its bytes tell what it is.
+// `utf8` in UTF-16 without a byte-order mark.
+std::string utf16_without_mark(std::string_view utf8, bool little) {
+  std::string bytes;
+  for (std::size_t at = 0; at < utf8.size();) {
+    text::Utf8Char c = text::utf8_char(utf8.substr(at));
+    at += c.length;
+    char high = static_cast<char>(c.code >> 8), low = static_cast<char>(c.code & 0xFF);
+    bytes += little ? std::string{low, high} : std::string{high, low};
+  }
+  return bytes;
+}
+
+// A file neither UTF-8 nor Shift-JIS is named where its bytes tell what it is; UTF-16
+// without its mark by its line ends, whatever else puts NUL bytes where: the full-width
+// space U+3000 is 00 30, a NUL on the other side of a unit from ASCII's.
 TEST(TextSurvey, NamesUtf16WithoutAMarkAndUtf32) {
   using Unread = text::Survey::Unread;
+  const std::string japanese = "　夏草や　風の行方の　白き雲\r\n00012/00034 佐藤　一郎\n以上\n";
   struct {
     const char* name;
     std::string bytes;
@@ -261,6 +280,9 @@ TEST(TextSurvey, NamesUtf16WithoutAMarkAndUtf32) {
   } cases[] = {
       {"utf-16, little endian", std::string("a\0b\0\n\0\x25\x66", 8), Unread::kUtf16Little},
       {"utf-16, big endian", std::string("\0a\0b\0\n\x66\x25", 8), Unread::kUtf16Big},
+      {"japanese utf-16, little endian", utf16_without_mark(japanese, true), Unread::kUtf16Little},
+      {"japanese utf-16, big endian", utf16_without_mark(japanese, false), Unread::kUtf16Big},
+      {"ascii utf-16 of one line", utf16_without_mark("00001/00001 a\n", false), Unread::kUtf16Big},
       {"utf-32, little endian", std::string("\xFF\xFE\0\0a\0\0\0", 8), Unread::kUtf32},
       {"utf-32, big endian", std::string("\0\0\xFE\xFF\0\0\0a", 8), Unread::kUtf32},
       {"broken", "abc\n\xFF\xFE\n", Unread::kUnknown},
@@ -268,10 +290,40 @@ TEST(TextSurvey, NamesUtf16WithoutAMarkAndUtf32) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    text::Survey got = text::survey(c.bytes);
-    EXPECT_EQ(got.encoding, Encoding::kNeither);
-    EXPECT_EQ(got.looks_like, c.looks_like);
+    for (std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{4096}}) {
+      text::Surveyor surveyor;
+      for (std::size_t i = 0; i < c.bytes.size(); i += piece) surveyor.feed(std::string_view(c.bytes).substr(i, piece));
+      text::Survey got = surveyor.finish();
+      EXPECT_EQ(got.encoding, Encoding::kNeither);
+      EXPECT_EQ(got.looks_like, c.looks_like);
+    }
   }
+}
+
+// NUL bytes in a post in UTF-8 or Shift-JIS, however many, are no UTF-16: the post is
+// read, and each NUL is a control character the copy does not keep (制御文字 U+0000).
+TEST(TextSurvey, ReadsNulBytesInTextAsText) {
+  using namespace std::string_literals;
+  const struct {
+    const char* name;
+    std::string bytes;
+    Encoding encoding;
+  } cases[] = {
+      {"one in utf-8", "春の風\n夏\0草\n以上\n"s, Encoding::kUtf8},
+      {"beside line ends", "ab\n\0cd\n\0ef\ngh\nij\nkl\nmn\nop\nqr\n"s, Encoding::kAscii},
+      {"zeros after the last line", "春の風\n" + std::string(4096, '\0'), Encoding::kUtf8},
+      {"lines padded with nul bytes", "00001/00002 a\0\0\0\n00003/00004 b\0\0\n"s, Encoding::kAscii},
+      {"shift-jis", as_shift_jis("春の風\n") + "\0\0\n"s, Encoding::kShiftJis},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(text::survey(c.bytes).encoding, c.encoding);
+  }
+  std::string copy;
+  std::vector<Problem> problems = text::to_shift_jis("夏\0草"s, copy);
+  EXPECT_EQ(copy, as_shift_jis("夏") + "\x81\xAC" + as_shift_jis("草"));
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].message, "制御文字 U+0000 を 〓 にしました");
 }
 
 // However the input is cut, the copy is the same, with as many lines, and all of it
