@@ -211,6 +211,76 @@ TEST(TextPostConverter, MakesWhatReadsAsASpaceASpaceAndLeavesOutWhatShowsNothing
             std::vector<std::string>{"U+0009（タブ）を空白にしました：2 か所、1 行"});
 }
 
+// A kana and the combining voiced or semi-voiced mark after it, as a Mac's file names
+// give them, are the one kana in the copy: only those pairs, and only right after it.
+TEST(TextPostConverter, JoinsAKanaAndItsCombiningMark) {
+  const std::string voiced = "\u3099", semi_voiced = "\u309A", geta = "\x81\xAC";
+  const struct {
+    const char* name;
+    std::string utf8, copy;
+    std::vector<std::string> problems;
+  } cases[] = {
+      {"voiced", "か" + voiced + "き" + voiced + "つ" + voiced + "ほ" + voiced, as_shift_jis("がぎづぼ"), {}},
+      {"semi-voiced", "は" + semi_voiced + "ホ" + semi_voiced, as_shift_jis("ぱポ"), {}},
+      {"katakana and iteration marks", "ウ" + voiced + "ゝ" + voiced + "ヽ" + voiced, as_shift_jis("ヴゞヾ"), {}},
+      {"in a verse", "秋風" + voiced + "や　と" + voiced + "こまて" + voiced + "も", as_shift_jis("秋風") + geta + as_shift_jis("や　どこまでも"),
+       {"「\u3099」(U+3099) は Shift-JIS にないので 〓 にしました"}},
+      {"joined, without a form", "う" + voiced + "ワ" + voiced, geta + geta,
+       {"「ゔ」(U+3094) は Shift-JIS にないので 〓 にしました", "「ヷ」(U+30F7) は Shift-JIS にないので 〓 にしました"}},
+      {"a kana that takes no mark", "あ" + voiced, as_shift_jis("あ") + geta,
+       {"「\u3099」(U+3099) は Shift-JIS にないので 〓 にしました"}},
+      {"a lone mark", voiced + "か", geta + as_shift_jis("か"), {"「\u3099」(U+3099) は Shift-JIS にないので 〓 にしました"}},
+      {"a second mark", "か" + voiced + voiced, as_shift_jis("が") + geta,
+       {"「\u3099」(U+3099) は Shift-JIS にないので 〓 にしました"}},
+      {"a semi-voiced mark on a kana that takes only the other", "か" + semi_voiced, as_shift_jis("か") + geta,
+       {"「\u309A」(U+309A) は Shift-JIS にないので 〓 にしました"}},
+      {"a line end between", "か\n" + voiced, as_shift_jis("か\n") + geta,
+       {"「\u3099」(U+3099) は Shift-JIS にないので 〓 にしました"}},
+      {"a character left out between", "か\u200B" + voiced, as_shift_jis("か") + geta,
+       {"「\u3099」(U+3099) は Shift-JIS にないので 〓 にしました"}},
+      {"half-width kana", "ｶ" + voiced, "\xB6" + geta, {"「\u3099」(U+3099) は Shift-JIS にないので 〓 にしました"}},
+      {"the spacing marks are characters of their own", "か゛は゜", as_shift_jis("か゛は゜"), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string whole;
+    std::vector<Problem> problems = text::to_shift_jis(c.utf8, whole);
+    EXPECT_EQ(whole, c.copy) << hex(whole);
+    std::vector<std::string> messages;
+    for (const Problem& p : problems) messages.push_back(p.message);
+    EXPECT_EQ(messages, c.problems);
+    for (std::size_t piece = 1; piece <= 4; ++piece) {
+      text::PostConverter converter(Encoding::kUtf8);
+      EXPECT_EQ(fed_in_pieces(converter, c.utf8, piece), whole) << piece;
+    }
+  }
+}
+
+// Every pair Unicode composes, and no other, each kana in turn with each mark.
+TEST(TextPostConverter, JoinsThePairsUnicodeComposes) {
+  const std::u16string kana = u"うかきくけこさしすせそたちつてとはひふへほゝウカキクケコサシスセソタチツテトハヒフヘホヽワヰヱヲ";
+  const std::u16string voiced = u"ゔがぎぐげござじずぜぞだぢづでどばびぶべぼゞヴガギグゲゴザジズゼゾダヂヅデドバビブベボヾヷヸヹヺ";
+  const std::u16string semi_kana = u"はひふへほハヒフヘホ", semi_voiced = u"ぱぴぷぺぽパピプペポ";
+  for (char32_t c = 0x3040; c <= 0x30FF; ++c) {
+    SCOPED_TRACE(static_cast<unsigned>(c));
+    std::size_t at = kana.find(static_cast<char16_t>(c)), semi_at = semi_kana.find(static_cast<char16_t>(c));
+    EXPECT_EQ(text::joined_kana(c, 0x3099), at == std::u16string::npos ? 0 : char32_t{voiced[at]});
+    EXPECT_EQ(text::joined_kana(c, 0x309A), semi_at == std::u16string::npos ? 0 : char32_t{semi_voiced[semi_at]});
+  }
+  EXPECT_EQ(text::joined_kana(U'か', U'゛'), 0u);  // the spacing mark is no combining one
+}
+
+// Each mark joined is told once as a kind, with its count and first lines.
+TEST(TextPostConverter, TellsTheMarksItJoined) {
+  text::PostConverter converter(Encoding::kUtf8);
+  std::string input = "か\u3099\nは\u309A\n\nく\u3099け\u3099\n";
+  fed_in_pieces(converter, input, 2);
+  EXPECT_EQ(converter.unseen().messages(),
+            (std::vector<std::string>{"U+3099（結合用の濁点）を前のかなと合わせて一文字にしました：3 か所、1、4 行",
+                                      "U+309A（結合用の半濁点）を前のかなと合わせて一文字にしました：1 か所、2 行"}));
+  EXPECT_EQ(converter.problems().total(), 0u);
+}
+
 // UTF-16 with its mark (Notepad's "Unicode" and "Unicode big endian") reads as its UTF-8,
 // however it is cut; any other file passes as it is.
 TEST(TextPostBytes, ReadUtf16WithItsMarkAsUtf8) {
@@ -434,6 +504,19 @@ TEST(TextConsoleFilter, ShowsLinesWithoutTrailingSpacesControlsAsMarksAnswersAft
     shown += filter.finish();
     EXPECT_EQ(shown, c.shown) << hex(shown);
   }
+}
+
+// The one statement of the marks that control characters show as, wherever they show.
+TEST(TextControlPicture, IsTheControlPicturesMarkForC0AndDelOnly) {
+  EXPECT_EQ(text::control_picture(0x00), U'␀');
+  EXPECT_EQ(text::control_picture('\t'), U'␉');
+  EXPECT_EQ(text::control_picture(0x1B), U'␛');
+  EXPECT_EQ(text::control_picture(0x1F), U'␟');
+  EXPECT_EQ(text::control_picture(0x7F), U'␡');
+  for (char32_t none : {char32_t{' '}, char32_t{'~'}, char32_t{0x80}, char32_t{0x9F}, char32_t{0x2400}})
+    EXPECT_EQ(text::control_picture(none), 0u) << static_cast<unsigned>(none);
+  EXPECT_TRUE(text::is_control(0x85));
+  EXPECT_FALSE(text::is_control(0xA0));
 }
 
 TEST(TextShown, MakesAnyTextSafeOnATerminal) {
