@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
   hvn::gather::PostNumbers numbers;
   hvn::text::Surveyor surveyor = hvn::gather::post_header_survey(numbers);
   hvn::text::PostBytes surveyed;
-  if (!each_chunk(argv[1], [&](std::string_view bytes) { surveyor.feed(surveyed.take(bytes)); })) return 2;
+  if (!each_chunk(argv[1], [&](std::string_view bytes) { surveyor.feed(surveyed.take(bytes)); }))
+    return 2;
   surveyor.feed(surveyed.finish());
   hvn::text::Survey survey = surveyor.finish();
   if (hvn::gather::read_log_order(numbers).why.empty()) return 2;
@@ -62,7 +63,8 @@ int main(int argc, char** argv) {
     copy.clear();
     decoded.clear();
   };
-  written = each_chunk(argv[1], [&](std::string_view piece) { convert(bytes.take(piece)); }) && written;
+  written =
+      each_chunk(argv[1], [&](std::string_view piece) { convert(bytes.take(piece)); }) && written;
   convert(bytes.finish());
   converter.finish(copy);
   if (shift_jis) decoder.finish(decoded);

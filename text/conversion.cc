@@ -151,7 +151,9 @@ std::uint16_t form_of(char32_t code) {
   char bytes[2];
   std::size_t n = cp932::encode(board_form(code), bytes);
   if (n == 0 || !whole_character(bytes, n)) return kNoted;
-  auto byte = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(bytes[i])); };
+  auto byte = [&](std::size_t i) {
+    return static_cast<unsigned>(static_cast<unsigned char>(bytes[i]));
+  };
   return static_cast<std::uint16_t>(n == 1 ? byte(0) : byte(0) | byte(1) << 8);
 }
 
@@ -309,7 +311,8 @@ void each_shift_jis(std::string& held, std::string_view bytes, OnChar on_char) {
   if (!held.empty()) {
     if (bytes.empty()) return;
     std::string pair = held + bytes[0];
-    char32_t code = shift_jis_code(static_cast<unsigned char>(pair[0]), static_cast<unsigned char>(pair[1]));
+    char32_t code =
+        shift_jis_code(static_cast<unsigned char>(pair[0]), static_cast<unsigned char>(pair[1]));
     if (code != cp932::kNoCharacter) {
       on_char(code, std::string_view(pair), kEarlier);
       i = 1;
@@ -352,9 +355,10 @@ void each_shift_jis(std::string& held, std::string_view bytes, OnChar on_char) {
 // would find, without a call for each character.
 std::size_t first_not_utf8(std::string& held, std::string_view bytes, bool& beyond_ascii) {
   bool failed = false;
-  std::string_view rest = take_held_utf8(held, bytes, [&](char32_t code, std::string_view, std::size_t) {
-    failed = failed || code == kInvalid;
-  });
+  std::string_view rest =
+      take_held_utf8(held, bytes, [&](char32_t code, std::string_view, std::size_t) {
+        failed = failed || code == kInvalid;
+      });
   if (failed) return kEarlier;
   const unsigned char* p = unsigned_bytes(bytes);
   std::size_t i = bytes.size() - rest.size(), n = bytes.size();
@@ -367,7 +371,8 @@ std::size_t first_not_utf8(std::string& held, std::string_view bytes, bool& beyo
     beyond_ascii = true;
     if (n - i >= 4 && common_three_bytes(four_bytes(p + i))) {
       const unsigned char* q = p + i + 3;
-      for (const unsigned char* stop = p + n - 3; q < stop && common_three_bytes(four_bytes(q));) q += 3;
+      for (const unsigned char* stop = p + n - 3; q < stop && common_three_bytes(four_bytes(q));)
+        q += 3;
       i = static_cast<std::size_t>(q - p);
       continue;
     }
@@ -420,8 +425,8 @@ const char* find_line_end(const char* from, const char* end) {
   const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
   for (; end - from >= 16; from += 16) {
     __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    auto found = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr))));
+    auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf),
+                                                                      _mm_cmpeq_epi8(bytes, cr))));
     if (found != 0) return from + std::countr_zero(found);
   }
 #endif
@@ -444,7 +449,8 @@ void Surveyor::feed(std::string_view bytes) {
     shift_jis_failed_ = shift_jis_bad != kNowhere;
   }
   // Text holds no NUL byte: only where there are some can the file be UTF-16.
-  if (std::memchr(bytes.data(), '\0', bytes.size()) != nullptr || (offset_ % 2 == 1 && last_byte_ == 0))
+  if (std::memchr(bytes.data(), '\0', bytes.size()) != nullptr ||
+      (offset_ % 2 == 1 && last_byte_ == 0))
     count_units(bytes);
   read(bytes, utf8_bad, shift_jis_bad);
 }
@@ -487,13 +493,15 @@ void Surveyor::read_lines(std::string_view bytes, std::size_t utf8_bad, std::siz
     const char* stop = find_line_end(p, end);
     if (stop > p) {  // the bytes of a line between its line ends
       if (failed_here) {
-        auto from = static_cast<std::size_t>(p - begin), to = static_cast<std::size_t>(stop - begin);
+        auto from = static_cast<std::size_t>(p - begin),
+             to = static_cast<std::size_t>(stop - begin);
         if (utf8_bad >= from && utf8_bad < to) survey_.not_utf8_line = line_;
         if (shift_jis_bad >= from && shift_jis_bad < to) survey_.not_shift_jis_line = line_;
       }
       after_cr_ = false;
       for (const char* c = p; survey_.blank && c < stop; ++c)
-        if (*c != ' ' && *c != '\t' && offset_ + static_cast<std::uint64_t>(c - begin) >= mark_matched_)
+        if (*c != ' ' && *c != '\t' &&
+            offset_ + static_cast<std::uint64_t>(c - begin) >= mark_matched_)
           survey_.blank = false;
     }
     if (stop < end && *stop == '\n' && after_cr_) {  // the LF of a CR LF cut between pieces
@@ -503,12 +511,14 @@ void Surveyor::read_lines(std::string_view bytes, std::size_t utf8_bad, std::siz
     }
     std::size_t wanted = start_size_ + (line_ == 1 ? mark_matched_ : 0);
     if (line_begin != nullptr && stop < end) {
-      end_line(std::string_view(line_begin, std::min(wanted, static_cast<std::size_t>(stop - line_begin))));
+      end_line(std::string_view(line_begin,
+                                std::min(wanted, static_cast<std::size_t>(stop - line_begin))));
     } else {
       // The line began in an earlier piece, or goes on in the next: its start is kept.
       const char* from = line_begin != nullptr ? line_begin : p;
       if (line_start_.size() < wanted)
-        line_start_.append(from, std::min(wanted - line_start_.size(), static_cast<std::size_t>(stop - from)));
+        line_start_.append(from, std::min(wanted - line_start_.size(),
+                                          static_cast<std::size_t>(stop - from)));
       if (stop < end) end_line(line_start_);
     }
     if (stop == end) return;
@@ -591,7 +601,8 @@ Survey Surveyor::finish() {
               first_bytes_ == std::string_view("\0\0\xFE\xFF", 4))) {
     survey_.looks_like = Survey::Unread::kUtf32;
   }
-  if (survey_.encoding != Encoding::kNeither) survey_.not_utf8_line = survey_.not_shift_jis_line = 0;
+  if (survey_.encoding != Encoding::kNeither)
+    survey_.not_utf8_line = survey_.not_shift_jis_line = 0;
   return std::move(survey_);
 }
 
@@ -668,7 +679,8 @@ const unsigned char* plain_units(const unsigned char* p, const unsigned char* en
     if (end - p < 2) break;
     std::uint32_t& word = units[as_read(p)];
     if (word == 0) {
-      std::uint32_t unit = kLittle ? std::uint32_t{p[1]} << 8 | p[0] : std::uint32_t{p[0]} << 8 | p[1];
+      std::uint32_t unit =
+          kLittle ? std::uint32_t{p[1]} << 8 | p[0] : std::uint32_t{p[0]} << 8 | p[1];
       if (unit - 0xD800 < 0x800) break;
       word = utf8_unit(unit);
     }
@@ -803,12 +815,13 @@ char32_t joined_kana(char32_t kana, char32_t mark) {
   // katakana is its hiragana 60 further on (ヽ ヾ too); ワ ヰ ヱ ヲ are katakana alone.
   static constexpr struct {
     char16_t kana, voiced, semi_voiced;
-  } kKana[] = {{u'う', u'ゔ', 0},     {u'か', u'が', 0},     {u'き', u'ぎ', 0},     {u'く', u'ぐ', 0},
-               {u'け', u'げ', 0},     {u'こ', u'ご', 0},     {u'さ', u'ざ', 0},     {u'し', u'じ', 0},
-               {u'す', u'ず', 0},     {u'せ', u'ぜ', 0},     {u'そ', u'ぞ', 0},     {u'た', u'だ', 0},
-               {u'ち', u'ぢ', 0},     {u'つ', u'づ', 0},     {u'て', u'で', 0},     {u'と', u'ど', 0},
-               {u'は', u'ば', u'ぱ'}, {u'ひ', u'び', u'ぴ'}, {u'ふ', u'ぶ', u'ぷ'}, {u'へ', u'べ', u'ぺ'},
-               {u'ほ', u'ぼ', u'ぽ'}, {u'ゝ', u'ゞ', 0}};
+  } kKana[] = {
+      {u'う', u'ゔ', 0},     {u'か', u'が', 0},     {u'き', u'ぎ', 0},     {u'く', u'ぐ', 0},
+      {u'け', u'げ', 0},     {u'こ', u'ご', 0},     {u'さ', u'ざ', 0},     {u'し', u'じ', 0},
+      {u'す', u'ず', 0},     {u'せ', u'ぜ', 0},     {u'そ', u'ぞ', 0},     {u'た', u'だ', 0},
+      {u'ち', u'ぢ', 0},     {u'つ', u'づ', 0},     {u'て', u'で', 0},     {u'と', u'ど', 0},
+      {u'は', u'ば', u'ぱ'}, {u'ひ', u'び', u'ぴ'}, {u'ふ', u'ぶ', u'ぷ'}, {u'へ', u'べ', u'ぺ'},
+      {u'ほ', u'ぼ', u'ぽ'}, {u'ゝ', u'ゞ', 0}};
   if (mark == kVoicedMark && kana >= u'ワ' && kana <= u'ヲ') return kana - u'ワ' + u'ヷ';
   char32_t shift = kana >= u'ァ' && kana <= u'ヾ' ? u'ァ' - u'ぁ' : 0;
   for (const auto& k : kKana)
@@ -842,8 +855,8 @@ std::vector<std::string> UnseenTally::messages() const {
     const char* done = c.kind->copy == Copy::kSpace     ? "空白にしました："
                        : c.kind->copy == Copy::kNothing ? "除きました："
                                                         : "前のかなと合わせて一文字にしました：";
-    out.push_back(codes + "（" + c.kind->name + "）を" + done + std::to_string(c.count) + " か所、" +
-                  lines + " 行" + (c.more_lines ? "ほか" : ""));
+    out.push_back(codes + "（" + c.kind->name + "）を" + done + std::to_string(c.count) +
+                  " か所、" + lines + " 行" + (c.more_lines ? "ほか" : ""));
   }
   return out;
 }
@@ -870,8 +883,9 @@ void PostConverter::feed(std::string_view bytes, std::string& out) {
       kana_held_.assign(to, form_size(kept_form(last_)));
     }
   } else {
-    each_shift_jis(held_, bytes,
-                   [&](char32_t code, std::string_view raw, std::size_t) { to = take(code, raw, to); });
+    each_shift_jis(held_, bytes, [&](char32_t code, std::string_view raw, std::size_t) {
+      to = take(code, raw, to);
+    });
   }
   out.append(start, static_cast<std::size_t>(to - start));
 }
@@ -879,7 +893,9 @@ void PostConverter::feed(std::string_view bytes, std::string& out) {
 // The characters of a UTF-8 post: those that take no note straight from the table of
 // forms, a printable ASCII run and the line ends as they come, any other through take().
 char* PostConverter::take_utf8(std::string_view bytes, char* to) {
-  auto take_one = [&](char32_t code, std::string_view raw, std::size_t) { to = take(code, raw, to); };
+  auto take_one = [&](char32_t code, std::string_view raw, std::size_t) {
+    to = take(code, raw, to);
+  };
   bytes = take_held_utf8(held_, bytes, take_one);
   if (!started_ && !bytes.empty()) {  // the byte-order mark
     Utf8Step step = utf8_step(bytes);
@@ -1023,7 +1039,8 @@ char* PostConverter::put_character(char32_t code, std::string_view raw, char* to
     return put_form(to, form);
   }
   problem([&] {
-    return "「" + std::string(raw) + "」(" + code_name(code) + ") は Shift-JIS にないので 〓 にしました";
+    return "「" + std::string(raw) + "」(" + code_name(code) +
+           ") は Shift-JIS にないので 〓 にしました";
   });
   return geta(to);
 }

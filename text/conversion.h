@@ -87,7 +87,7 @@ class Surveyor {
   // no text holds.
   std::uint64_t nuls_ = 0, nul_units_ = 0;
   std::uint64_t line_end_units_[2] = {}, ascii_units_[2] = {};
-  unsigned char last_byte_ = 0;   // the first byte of a unit the next piece ends
+  unsigned char last_byte_ = 0;  // the first byte of a unit the next piece ends
 };
 Survey survey(std::string_view bytes);
 
@@ -130,7 +130,7 @@ class Utf16Decoder {
   bool little_;
   std::string held_;   // a byte whose pair is still to come
   char32_t high_ = 0;  // a high surrogate waiting for its low one
-  Room room_;  // where a piece is decoded
+  Room room_;          // where a piece is decoded
 };
 
 // A post's bytes as the survey and the conversion read them: the bytes of a file that
@@ -341,6 +341,7 @@ constexpr bool is_control(char32_t code) { return code < 0x20 || (code >= 0x7F &
 constexpr char32_t control_picture(char32_t code) {
   return code < 0x20 ? 0x2400 + code : code == 0x7F ? 0x2421 : 0;
 }
+
 // True for a character that shows nothing, or turns what follows it (joiners, direction
 // marks, variation selectors): the characters no copy keeps.
 bool is_invisible(char32_t code);

@@ -25,8 +25,9 @@ Measured convert(const RunFolder& folder, int megabytes) {
   std::string post;
   while (post.size() < static_cast<std::size_t>(megabytes) << 20) post += line;
   folder.put("../post.log", post);
-  RunResult r = folder.run(HVN_MEASURE, "", {"/dev/null", ".", HVN_CONVERT_POST, "../post.log",
-                                              "../copy.log", "../written.log"});
+  RunResult r = folder.run(HVN_MEASURE, "",
+                           {"/dev/null", ".", HVN_CONVERT_POST, "../post.log", "../copy.log",
+                            "../written.log"});
   Measured m;
   EXPECT_EQ(r.status, 0) << r.console;
   long long wall, faults;

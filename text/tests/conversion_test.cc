@@ -58,8 +58,8 @@ TEST(TextSurvey, TellsAsciiUtf8ShiftJisNeitherAndBlank) {
       // A NUL is a control character like any other; UTF-16 shows in its line ends.
       {"utf-16", std::string("a\0b\0", 4), Encoding::kNeither, 0, 0, false},
       {"utf-8 with a nul", std::string("春の\0風\n", 11), Encoding::kUtf8, 0, 0, false},
-      {"shift-jis with a nul", as_shift_jis("春の") + std::string("\0\n", 2), Encoding::kShiftJis, 0, 0,
-       false},
+      {"shift-jis with a nul", as_shift_jis("春の") + std::string("\0\n", 2), Encoding::kShiftJis,
+       0, 0, false},
       {"shift-jis, then utf-8", as_shift_jis("以上\n") + "以上\n", Encoding::kNeither, 1, 2, false},
       {"utf-8 cut at the end is no utf-8", "ab\n\xE4\xB8", Encoding::kShiftJis, 0, 0, false},
       {"a lead byte at the end", "abc\n\x88", Encoding::kNeither, 2, 2, false},
@@ -220,25 +220,52 @@ TEST(TextPostConverter, JoinsAKanaAndItsCombiningMark) {
     std::string utf8, copy;
     std::vector<std::string> problems;
   } cases[] = {
-      {"voiced", "か" + voiced + "き" + voiced + "つ" + voiced + "ほ" + voiced, as_shift_jis("がぎづぼ"), {}},
+      {"voiced",
+       "か" + voiced + "き" + voiced + "つ" + voiced + "ほ" + voiced,
+       as_shift_jis("がぎづぼ"),
+       {}},
       {"semi-voiced", "は" + semi_voiced + "ホ" + semi_voiced, as_shift_jis("ぱポ"), {}},
-      {"katakana and iteration marks", "ウ" + voiced + "ゝ" + voiced + "ヽ" + voiced, as_shift_jis("ヴゞヾ"), {}},
-      {"in a verse", "秋風" + voiced + "や　と" + voiced + "こまて" + voiced + "も", as_shift_jis("秋風") + geta + as_shift_jis("や　どこまでも"),
+      {"katakana and iteration marks",
+       "ウ" + voiced + "ゝ" + voiced + "ヽ" + voiced,
+       as_shift_jis("ヴゞヾ"),
+       {}},
+      {"in a verse",
+       "秋風" + voiced + "や　と" + voiced + "こまて" + voiced + "も",
+       as_shift_jis("秋風") + geta + as_shift_jis("や　どこまでも"),
        {"「\u3099」(U+3099) は Shift-JIS にないので 〓 にしました"}},
-      {"joined, without a form", "う" + voiced + "ワ" + voiced, geta + geta,
-       {"「ゔ」(U+3094) は Shift-JIS にないので 〓 にしました", "「ヷ」(U+30F7) は Shift-JIS にないので 〓 にしました"}},
-      {"a kana that takes no mark", "あ" + voiced, as_shift_jis("あ") + geta,
+      {"joined, without a form",
+       "う" + voiced + "ワ" + voiced,
+       geta + geta,
+       {"「ゔ」(U+3094) は Shift-JIS にないので 〓 にしました",
+        "「ヷ」(U+30F7) は Shift-JIS にないので 〓 にしました"}},
+      {"a kana that takes no mark",
+       "あ" + voiced,
+       as_shift_jis("あ") + geta,
        {"「\u3099」(U+3099) は Shift-JIS にないので 〓 にしました"}},
-      {"a lone mark", voiced + "か", geta + as_shift_jis("か"), {"「\u3099」(U+3099) は Shift-JIS にないので 〓 にしました"}},
-      {"a second mark", "か" + voiced + voiced, as_shift_jis("が") + geta,
+      {"a lone mark",
+       voiced + "か",
+       geta + as_shift_jis("か"),
        {"「\u3099」(U+3099) は Shift-JIS にないので 〓 にしました"}},
-      {"a semi-voiced mark on a kana that takes only the other", "か" + semi_voiced, as_shift_jis("か") + geta,
+      {"a second mark",
+       "か" + voiced + voiced,
+       as_shift_jis("が") + geta,
+       {"「\u3099」(U+3099) は Shift-JIS にないので 〓 にしました"}},
+      {"a semi-voiced mark on a kana that takes only the other",
+       "か" + semi_voiced,
+       as_shift_jis("か") + geta,
        {"「\u309A」(U+309A) は Shift-JIS にないので 〓 にしました"}},
-      {"a line end between", "か\n" + voiced, as_shift_jis("か\n") + geta,
+      {"a line end between",
+       "か\n" + voiced,
+       as_shift_jis("か\n") + geta,
        {"「\u3099」(U+3099) は Shift-JIS にないので 〓 にしました"}},
-      {"a character left out between", "か\u200B" + voiced, as_shift_jis("か") + geta,
+      {"a character left out between",
+       "か\u200B" + voiced,
+       as_shift_jis("か") + geta,
        {"「\u3099」(U+3099) は Shift-JIS にないので 〓 にしました"}},
-      {"half-width kana", "ｶ" + voiced, "\xB6" + geta, {"「\u3099」(U+3099) は Shift-JIS にないので 〓 にしました"}},
+      {"half-width kana",
+       "ｶ" + voiced,
+       "\xB6" + geta,
+       {"「\u3099」(U+3099) は Shift-JIS にないので 〓 にしました"}},
       {"the spacing marks are characters of their own", "か゛は゜", as_shift_jis("か゛は゜"), {}},
   };
   for (const auto& c : cases) {
@@ -258,14 +285,18 @@ TEST(TextPostConverter, JoinsAKanaAndItsCombiningMark) {
 
 // Every pair Unicode composes, and no other, each kana in turn with each mark.
 TEST(TextPostConverter, JoinsThePairsUnicodeComposes) {
-  const std::u16string kana = u"うかきくけこさしすせそたちつてとはひふへほゝウカキクケコサシスセソタチツテトハヒフヘホヽワヰヱヲ";
-  const std::u16string voiced = u"ゔがぎぐげござじずぜぞだぢづでどばびぶべぼゞヴガギグゲゴザジズゼゾダヂヅデドバビブベボヾヷヸヹヺ";
+  const std::u16string kana =
+      u"うかきくけこさしすせそたちつてとはひふへほゝウカキクケコサシスセソタチツテトハヒフヘホヽワヰヱヲ";
+  const std::u16string voiced =
+      u"ゔがぎぐげござじずぜぞだぢづでどばびぶべぼゞヴガギグゲゴザジズゼゾダヂヅデドバビブベボヾヷヸヹヺ";
   const std::u16string semi_kana = u"はひふへほハヒフヘホ", semi_voiced = u"ぱぴぷぺぽパピプペポ";
   for (char32_t c = 0x3040; c <= 0x30FF; ++c) {
     SCOPED_TRACE(static_cast<unsigned>(c));
-    std::size_t at = kana.find(static_cast<char16_t>(c)), semi_at = semi_kana.find(static_cast<char16_t>(c));
+    std::size_t at = kana.find(static_cast<char16_t>(c)),
+                semi_at = semi_kana.find(static_cast<char16_t>(c));
     EXPECT_EQ(text::joined_kana(c, 0x3099), at == std::u16string::npos ? 0 : char32_t{voiced[at]});
-    EXPECT_EQ(text::joined_kana(c, 0x309A), semi_at == std::u16string::npos ? 0 : char32_t{semi_voiced[semi_at]});
+    EXPECT_EQ(text::joined_kana(c, 0x309A),
+              semi_at == std::u16string::npos ? 0 : char32_t{semi_voiced[semi_at]});
   }
   EXPECT_EQ(text::joined_kana(U'か', U'゛'), 0u);  // the spacing mark is no combining one
 }
@@ -276,8 +307,9 @@ TEST(TextPostConverter, TellsTheMarksItJoined) {
   std::string input = "か\u3099\nは\u309A\n\nく\u3099け\u3099\n";
   fed_in_pieces(converter, input, 2);
   EXPECT_EQ(converter.unseen().messages(),
-            (std::vector<std::string>{"U+3099（結合用の濁点）を前のかなと合わせて一文字にしました：3 か所、1、4 行",
-                                      "U+309A（結合用の半濁点）を前のかなと合わせて一文字にしました：1 か所、2 行"}));
+            (std::vector<std::string>{
+                "U+3099（結合用の濁点）を前のかなと合わせて一文字にしました：3 か所、1、4 行",
+                "U+309A（結合用の半濁点）を前のかなと合わせて一文字にしました：1 か所、2 行"}));
   EXPECT_EQ(converter.problems().total(), 0u);
 }
 
@@ -362,7 +394,8 @@ TEST(TextSurvey, NamesUtf16WithoutAMarkAndUtf32) {
     SCOPED_TRACE(c.name);
     for (std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{4096}}) {
       text::Surveyor surveyor;
-      for (std::size_t i = 0; i < c.bytes.size(); i += piece) surveyor.feed(std::string_view(c.bytes).substr(i, piece));
+      for (std::size_t i = 0; i < c.bytes.size(); i += piece)
+        surveyor.feed(std::string_view(c.bytes).substr(i, piece));
       text::Survey got = surveyor.finish();
       EXPECT_EQ(got.encoding, Encoding::kNeither);
       EXPECT_EQ(got.looks_like, c.looks_like);
@@ -382,7 +415,8 @@ TEST(TextSurvey, ReadsNulBytesInTextAsText) {
       {"one in utf-8", "春の風\n夏\0草\n以上\n"s, Encoding::kUtf8},
       {"beside line ends", "ab\n\0cd\n\0ef\ngh\nij\nkl\nmn\nop\nqr\n"s, Encoding::kAscii},
       {"zeros after the last line", "春の風\n" + std::string(4096, '\0'), Encoding::kUtf8},
-      {"lines padded with nul bytes", "00001/00002 a\0\0\0\n00003/00004 b\0\0\n"s, Encoding::kAscii},
+      {"lines padded with nul bytes", "00001/00002 a\0\0\0\n00003/00004 b\0\0\n"s,
+       Encoding::kAscii},
       {"shift-jis", as_shift_jis("春の風\n") + "\0\0\n"s, Encoding::kShiftJis},
   };
   for (const auto& c : cases) {
@@ -513,7 +547,8 @@ TEST(TextControlPicture, IsTheControlPicturesMarkForC0AndDelOnly) {
   EXPECT_EQ(text::control_picture(0x1B), U'␛');
   EXPECT_EQ(text::control_picture(0x1F), U'␟');
   EXPECT_EQ(text::control_picture(0x7F), U'␡');
-  for (char32_t none : {char32_t{' '}, char32_t{'~'}, char32_t{0x80}, char32_t{0x9F}, char32_t{0x2400}})
+  for (char32_t none :
+       {char32_t{' '}, char32_t{'~'}, char32_t{0x80}, char32_t{0x9F}, char32_t{0x2400}})
     EXPECT_EQ(text::control_picture(none), 0u) << static_cast<unsigned>(none);
   EXPECT_TRUE(text::is_control(0x85));
   EXPECT_FALSE(text::is_control(0xA0));
