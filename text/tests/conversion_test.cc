@@ -63,9 +63,11 @@ TEST(TextSurvey, TellsAsciiUtf8ShiftJisNeitherAndBlank) {
       {"shift-jis, then utf-8", as_shift_jis("以上\n") + "以上\n", Encoding::kNeither, 1, 2, false},
       {"utf-8 cut at the end is no utf-8", "ab\n\xE4\xB8", Encoding::kShiftJis, 0, 0, false},
       {"a lead byte at the end", "abc\n\x88", Encoding::kNeither, 2, 2, false},
+      // Cut after E3 81 in pieces of four: the failure after the character completed.
+      {"a failure after a cut character", "abあ\n\x80", Encoding::kNeither, 2, 1, false},
   };
   for (const SurveyCase& c : cases) {
-    for (std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{4096}}) {
+    for (std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{4}, std::size_t{4096}}) {
       SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
       text::Surveyor surveyor;
       for (std::size_t i = 0; i < c.bytes.size(); i += piece) surveyor.feed(std::string_view(c.bytes).substr(i, piece));
