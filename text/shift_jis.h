@@ -15,6 +15,13 @@ constexpr bool is_lead_byte(unsigned char b) {
   return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
+// The half-width katakana and their marks (｡ to ﾟ, the voiced mark ﾞ DE and the
+// semi-voiced ﾟ DF among them): one byte each, which leads nothing.
+inline constexpr unsigned char kHalfWidthKanaFirst = 0xA1, kHalfWidthKanaLast = 0xDF;
+constexpr bool is_half_width_kana(unsigned char b) {
+  return b >= kHalfWidthKanaFirst && b <= kHalfWidthKanaLast;
+}
+
 // The character at `at`: two bytes after a lead byte, else one; a lead byte without its
 // second byte (a line cut inside a character) is no character: empty.
 std::string_view char_at(std::string_view text, std::size_t at);

@@ -25,7 +25,9 @@ Measured convert(const RunFolder& folder, int megabytes) {
   std::string post;
   while (post.size() < static_cast<std::size_t>(megabytes) << 20) post += line;
   folder.put("../post.log", post);
-  RunResult r = folder.run(HVN_MEASURE, "", {"/dev/null", ".", HVN_CONVERT_POST, "../post.log", "../copy.log"});
+  RunResult r = folder.run(HVN_MEASURE, "",
+                           {"/dev/null", ".", HVN_CONVERT_POST, "../post.log", "../copy.log",
+                            "../written.log"});
   Measured m;
   EXPECT_EQ(r.status, 0) << r.console;
   long long wall, faults;
@@ -35,6 +37,7 @@ Measured convert(const RunFolder& folder, int megabytes) {
       << r.console;
   std::string copy = folder.get("../copy.log");
   EXPECT_EQ(std::count(copy.begin(), copy.end(), '\n'), std::count(post.begin(), post.end(), '\n'));
+  EXPECT_TRUE(folder.get("../written.log") == post);  // UTF-8 as it is
   return m;
 }
 

@@ -55,13 +55,19 @@ TEST(TextSurvey, TellsAsciiUtf8ShiftJisNeitherAndBlank) {
       {"overlong utf-8 is no utf-8", "\xC0\xAF", Encoding::kShiftJis, 0, 0, false},
       {"neither", "abc\n\n\xFF\xFE\n", Encoding::kNeither, 3, 3, false},
       {"lone cr and cr lf each end one line", "a\rb\r\nc\n\xFF", Encoding::kNeither, 4, 4, false},
-      {"utf-16", std::string("a\0b\0", 4), Encoding::kNeither, 1, 1, false},
+      // A NUL is a control character like any other; UTF-16 shows in its line ends.
+      {"utf-16", std::string("a\0b\0", 4), Encoding::kNeither, 0, 0, false},
+      {"utf-8 with a nul", std::string("春の\0風\n", 11), Encoding::kUtf8, 0, 0, false},
+      {"shift-jis with a nul", as_shift_jis("春の") + std::string("\0\n", 2), Encoding::kShiftJis,
+       0, 0, false},
       {"shift-jis, then utf-8", as_shift_jis("以上\n") + "以上\n", Encoding::kNeither, 1, 2, false},
       {"utf-8 cut at the end is no utf-8", "ab\n\xE4\xB8", Encoding::kShiftJis, 0, 0, false},
       {"a lead byte at the end", "abc\n\x88", Encoding::kNeither, 2, 2, false},
+      // Cut after E3 81 in pieces of four: the failure after the character completed.
+      {"a failure after a cut character", "abあ\n\x80", Encoding::kNeither, 2, 1, false},
   };
   for (const SurveyCase& c : cases) {
-    for (std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{4096}}) {
+    for (std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{4}, std::size_t{4096}}) {
       SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
       text::Surveyor surveyor;
       for (std::size_t i = 0; i < c.bytes.size(); i += piece) surveyor.feed(std::string_view(c.bytes).substr(i, piece));
@@ -207,6 +213,108 @@ TEST(TextPostConverter, MakesWhatReadsAsASpaceASpaceAndLeavesOutWhatShowsNothing
             std::vector<std::string>{"U+0009（タブ）を空白にしました：2 か所、1 行"});
 }
 
+// A kana and the combining voiced or semi-voiced mark after it, as a Mac's file names
+// give them, are the one kana in the copy: only those pairs, and only right after it.
+TEST(TextPostConverter, JoinsAKanaAndItsCombiningMark) {
+  const std::string voiced = "\u3099", semi_voiced = "\u309A", geta = "\x81\xAC";
+  const struct {
+    const char* name;
+    std::string utf8, copy;
+    std::vector<std::string> problems;
+  } cases[] = {
+      {"voiced",
+       "か" + voiced + "き" + voiced + "つ" + voiced + "ほ" + voiced,
+       as_shift_jis("がぎづぼ"),
+       {}},
+      {"semi-voiced", "は" + semi_voiced + "ホ" + semi_voiced, as_shift_jis("ぱポ"), {}},
+      {"katakana and iteration marks",
+       "ウ" + voiced + "ゝ" + voiced + "ヽ" + voiced,
+       as_shift_jis("ヴゞヾ"),
+       {}},
+      {"in a verse",
+       "秋風" + voiced + "や　と" + voiced + "こまて" + voiced + "も",
+       as_shift_jis("秋風") + geta + as_shift_jis("や　どこまでも"),
+       {"「\u3099」(U+3099) は Shift-JIS にないので 〓 にしました"}},
+      {"joined, without a form",
+       "う" + voiced + "ワ" + voiced,
+       geta + geta,
+       {"「ゔ」(U+3094) は Shift-JIS にないので 〓 にしました",
+        "「ヷ」(U+30F7) は Shift-JIS にないので 〓 にしました"}},
+      {"a kana that takes no mark",
+       "あ" + voiced,
+       as_shift_jis("あ") + geta,
+       {"「\u3099」(U+3099) は Shift-JIS にないので 〓 にしました"}},
+      {"a lone mark",
+       voiced + "か",
+       geta + as_shift_jis("か"),
+       {"「\u3099」(U+3099) は Shift-JIS にないので 〓 にしました"}},
+      {"a second mark",
+       "か" + voiced + voiced,
+       as_shift_jis("が") + geta,
+       {"「\u3099」(U+3099) は Shift-JIS にないので 〓 にしました"}},
+      {"a semi-voiced mark on a kana that takes only the other",
+       "か" + semi_voiced,
+       as_shift_jis("か") + geta,
+       {"「\u309A」(U+309A) は Shift-JIS にないので 〓 にしました"}},
+      {"a line end between",
+       "か\n" + voiced,
+       as_shift_jis("か\n") + geta,
+       {"「\u3099」(U+3099) は Shift-JIS にないので 〓 にしました"}},
+      {"a character left out between",
+       "か\u200B" + voiced,
+       as_shift_jis("か") + geta,
+       {"「\u3099」(U+3099) は Shift-JIS にないので 〓 にしました"}},
+      {"half-width kana",
+       "ｶ" + voiced,
+       "\xB6" + geta,
+       {"「\u3099」(U+3099) は Shift-JIS にないので 〓 にしました"}},
+      {"the spacing marks are characters of their own", "か゛は゜", as_shift_jis("か゛は゜"), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string whole;
+    std::vector<Problem> problems = text::to_shift_jis(c.utf8, whole);
+    EXPECT_EQ(whole, c.copy) << hex(whole);
+    std::vector<std::string> messages;
+    for (const Problem& p : problems) messages.push_back(p.message);
+    EXPECT_EQ(messages, c.problems);
+    for (std::size_t piece = 1; piece <= 4; ++piece) {
+      text::PostConverter converter(Encoding::kUtf8);
+      EXPECT_EQ(fed_in_pieces(converter, c.utf8, piece), whole) << piece;
+    }
+  }
+}
+
+// Every pair Unicode composes, and no other, each kana in turn with each mark.
+TEST(TextPostConverter, JoinsThePairsUnicodeComposes) {
+  const std::u16string kana =
+      u"うかきくけこさしすせそたちつてとはひふへほゝウカキクケコサシスセソタチツテトハヒフヘホヽワヰヱヲ";
+  const std::u16string voiced =
+      u"ゔがぎぐげござじずぜぞだぢづでどばびぶべぼゞヴガギグゲゴザジズゼゾダヂヅデドバビブベボヾヷヸヹヺ";
+  const std::u16string semi_kana = u"はひふへほハヒフヘホ", semi_voiced = u"ぱぴぷぺぽパピプペポ";
+  for (char32_t c = 0x3040; c <= 0x30FF; ++c) {
+    SCOPED_TRACE(static_cast<unsigned>(c));
+    std::size_t at = kana.find(static_cast<char16_t>(c)),
+                semi_at = semi_kana.find(static_cast<char16_t>(c));
+    EXPECT_EQ(text::joined_kana(c, 0x3099), at == std::u16string::npos ? 0 : char32_t{voiced[at]});
+    EXPECT_EQ(text::joined_kana(c, 0x309A),
+              semi_at == std::u16string::npos ? 0 : char32_t{semi_voiced[semi_at]});
+  }
+  EXPECT_EQ(text::joined_kana(U'か', U'゛'), 0u);  // the spacing mark is no combining one
+}
+
+// Each mark joined is told once as a kind, with its count and first lines.
+TEST(TextPostConverter, TellsTheMarksItJoined) {
+  text::PostConverter converter(Encoding::kUtf8);
+  std::string input = "か\u3099\nは\u309A\n\nく\u3099け\u3099\n";
+  fed_in_pieces(converter, input, 2);
+  EXPECT_EQ(converter.unseen().messages(),
+            (std::vector<std::string>{
+                "U+3099（結合用の濁点）を前のかなと合わせて一文字にしました：3 か所、1、4 行",
+                "U+309A（結合用の半濁点）を前のかなと合わせて一文字にしました：1 か所、2 行"}));
+  EXPECT_EQ(converter.problems().total(), 0u);
+}
+
 // UTF-16 with its mark (Notepad's "Unicode" and "Unicode big endian") reads as its UTF-8,
 // however it is cut; any other file passes as it is.
 TEST(TextPostBytes, ReadUtf16WithItsMarkAsUtf8) {
@@ -251,9 +359,24 @@ TEST(TextPostBytes, ReadUtf16WithItsMarkAsUtf8) {
   }
 }
 
-// A file neither UTF-8 nor Shift-JIS is named where its bytes tell what it is.
+// `utf8` in UTF-16 without a byte-order mark.
+std::string utf16_without_mark(std::string_view utf8, bool little) {
+  std::string bytes;
+  for (std::size_t at = 0; at < utf8.size();) {
+    text::Utf8Char c = text::utf8_char(utf8.substr(at));
+    at += c.length;
+    char high = static_cast<char>(c.code >> 8), low = static_cast<char>(c.code & 0xFF);
+    bytes += little ? std::string{low, high} : std::string{high, low};
+  }
+  return bytes;
+}
+
+// A file neither UTF-8 nor Shift-JIS is named where its bytes tell what it is; UTF-16
+// without its mark by its line ends, whatever else puts NUL bytes where: the full-width
+// space U+3000 is 00 30, a NUL on the other side of a unit from ASCII's.
 TEST(TextSurvey, NamesUtf16WithoutAMarkAndUtf32) {
   using Unread = text::Survey::Unread;
+  const std::string japanese = "　夏草や　風の行方の　白き雲\r\n00012/00034 佐藤　一郎\n以上\n";
   struct {
     const char* name;
     std::string bytes;
@@ -261,6 +384,9 @@ TEST(TextSurvey, NamesUtf16WithoutAMarkAndUtf32) {
   } cases[] = {
       {"utf-16, little endian", std::string("a\0b\0\n\0\x25\x66", 8), Unread::kUtf16Little},
       {"utf-16, big endian", std::string("\0a\0b\0\n\x66\x25", 8), Unread::kUtf16Big},
+      {"japanese utf-16, little endian", utf16_without_mark(japanese, true), Unread::kUtf16Little},
+      {"japanese utf-16, big endian", utf16_without_mark(japanese, false), Unread::kUtf16Big},
+      {"ascii utf-16 of one line", utf16_without_mark("00001/00001 a\n", false), Unread::kUtf16Big},
       {"utf-32, little endian", std::string("\xFF\xFE\0\0a\0\0\0", 8), Unread::kUtf32},
       {"utf-32, big endian", std::string("\0\0\xFE\xFF\0\0\0a", 8), Unread::kUtf32},
       {"broken", "abc\n\xFF\xFE\n", Unread::kUnknown},
@@ -268,10 +394,42 @@ TEST(TextSurvey, NamesUtf16WithoutAMarkAndUtf32) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    text::Survey got = text::survey(c.bytes);
-    EXPECT_EQ(got.encoding, Encoding::kNeither);
-    EXPECT_EQ(got.looks_like, c.looks_like);
+    for (std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{4096}}) {
+      text::Surveyor surveyor;
+      for (std::size_t i = 0; i < c.bytes.size(); i += piece)
+        surveyor.feed(std::string_view(c.bytes).substr(i, piece));
+      text::Survey got = surveyor.finish();
+      EXPECT_EQ(got.encoding, Encoding::kNeither);
+      EXPECT_EQ(got.looks_like, c.looks_like);
+    }
   }
+}
+
+// NUL bytes in a post in UTF-8 or Shift-JIS, however many, are no UTF-16: the post is
+// read, and each NUL is a control character the copy does not keep (制御文字 U+0000).
+TEST(TextSurvey, ReadsNulBytesInTextAsText) {
+  using namespace std::string_literals;
+  const struct {
+    const char* name;
+    std::string bytes;
+    Encoding encoding;
+  } cases[] = {
+      {"one in utf-8", "春の風\n夏\0草\n以上\n"s, Encoding::kUtf8},
+      {"beside line ends", "ab\n\0cd\n\0ef\ngh\nij\nkl\nmn\nop\nqr\n"s, Encoding::kAscii},
+      {"zeros after the last line", "春の風\n" + std::string(4096, '\0'), Encoding::kUtf8},
+      {"lines padded with nul bytes", "00001/00002 a\0\0\0\n00003/00004 b\0\0\n"s,
+       Encoding::kAscii},
+      {"shift-jis", as_shift_jis("春の風\n") + "\0\0\n"s, Encoding::kShiftJis},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(text::survey(c.bytes).encoding, c.encoding);
+  }
+  std::string copy;
+  std::vector<Problem> problems = text::to_shift_jis("夏\0草"s, copy);
+  EXPECT_EQ(copy, as_shift_jis("夏") + "\x81\xAC" + as_shift_jis("草"));
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].message, "制御文字 U+0000 を 〓 にしました");
 }
 
 // However the input is cut, the copy is the same, with as many lines, and all of it
@@ -382,6 +540,20 @@ TEST(TextConsoleFilter, ShowsLinesWithoutTrailingSpacesControlsAsMarksAnswersAft
     shown += filter.finish();
     EXPECT_EQ(shown, c.shown) << hex(shown);
   }
+}
+
+// The one statement of the marks that control characters show as, wherever they show.
+TEST(TextControlPicture, IsTheControlPicturesMarkForC0AndDelOnly) {
+  EXPECT_EQ(text::control_picture(0x00), U'␀');
+  EXPECT_EQ(text::control_picture('\t'), U'␉');
+  EXPECT_EQ(text::control_picture(0x1B), U'␛');
+  EXPECT_EQ(text::control_picture(0x1F), U'␟');
+  EXPECT_EQ(text::control_picture(0x7F), U'␡');
+  for (char32_t none :
+       {char32_t{' '}, char32_t{'~'}, char32_t{0x80}, char32_t{0x9F}, char32_t{0x2400}})
+    EXPECT_EQ(text::control_picture(none), 0u) << static_cast<unsigned>(none);
+  EXPECT_TRUE(text::is_control(0x85));
+  EXPECT_FALSE(text::is_control(0xA0));
 }
 
 TEST(TextShown, MakesAnyTextSafeOnATerminal) {

@@ -14,6 +14,10 @@ TEST(TextShiftJis, LeadBytesAreThoseOfCodePage932) {
   std::string leads;
   for (char b : std::string_view("\x80\x81\x9F\xA0\xDF\xE0\xFC\xFD")) leads += is_lead_byte(b) ? '1' : '0';
   EXPECT_EQ(leads, "01100110");
+  std::string kana;  // ｡ to ﾟ, one byte each
+  for (char b : std::string_view("\x7F\x80\xA0\xA1\xDF\xE0"))
+    kana += is_half_width_kana(b) ? '1' : '0';
+  EXPECT_EQ(kana, "000110");
 }
 
 TEST(TextShiftJis, WalksWholeCharactersAndStopsAtACutOne) {
