@@ -80,7 +80,7 @@ std::string to_utf8(std::string_view shift_jis) {
 // it shows as a space, and is one to the programs.
 bool is_other_space(char32_t c) {
   const text::Unseen* kind = text::unseen_kind(c);
-  return kind != nullptr && kind->space && c != '\t';
+  return kind != nullptr && kind->copy == text::Unseen::Copy::kSpace && c != '\t';
 }
 
 // A voiced or semi-voiced mark on its own, as a Mac's file names give it after its kana.

@@ -1243,7 +1243,8 @@ TEST(GatherSafety, SaysAFolderItCannotWriteInAsItIs) {
 }
 
 // A post that neither UTF-8 nor Shift-JIS takes is refused as soon as that is seen: a file
-// of 2 GiB of NULs (sparse, on a disk of 1 MiB) is read and copied no further.
+// of 2 GiB that begins with bytes neither takes (sparse, on a disk of 1 MiB) is read and
+// copied no further. (NULs alone would not do: a NUL is a control character to both.)
 TEST(GatherSafety, RefusesAPostOfNoTextWithoutReadingItWhole) {
   if (under_wine()) GTEST_SKIP() << "wine runs in no mount namespace of its own";
   RunFolder folder;
@@ -1251,6 +1252,7 @@ TEST(GatherSafety, RefusesAPostOfNoTextWithoutReadingItWhole) {
   folder.put("senku.log", sample("senku.log"));
   RunResult r;
   std::string script = "mount -t tmpfs -o size=1m none mnt && cp senku.log mnt/ && "
+                       "printf '\\200\\200\\377\\377' >mnt/kaiku.log && "
                        "truncate -s 2G mnt/kaiku.log && exec \"$0\" mnt --number 12";
   if (!run_unshared(folder, script, r)) GTEST_SKIP() << "no mount namespace to mount a small disk in";
   EXPECT_EQ(r.status, 2) << r.console;
